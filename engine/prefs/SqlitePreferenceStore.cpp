@@ -1,0 +1,497 @@
+#include "engine/prefs/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include "engine/log/Log.h"
+#include "engine/time/WallClock.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+constexpr const char* kPrefix = "PREFERENCES: ";
+// How long a commit waits for another connection's lock before it counts as
+// failed and is tried again at the next frame end.
+constexpr int kBusyTimeoutMs = 50;
+// Side files SQLite keeps beside a database; a moved-aside database takes them along.
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+enum class Verdict {
+  Ok,      // usable; values loaded
+  Bad,     // not a usable preference database: move it aside
+  Failed,  // could not be opened or read for another reason (permissions, I/O, locks)
+};
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Verdict VerdictOf(int rc) { return IsCorruption(rc) ? Verdict::Bad : Verdict::Failed; }
+
+std::string ErrorText(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " (code " + std::to_string(rc) + ")";
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Folds a multi-line message onto one log line.
+std::string OneLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  for (size_t pos; (pos = text.find('\n')) != std::string::npos;) text.replace(pos, 1, " / ");
+  return text;
+}
+
+std::string UtcStamp(const IWallClock* clock) {
+  SystemWallClock system;
+  const IWallClock& c = clock ? *clock : static_cast<const IWallClock&>(system);
+  int64_t micros = c.Now().utcMicros;
+  int64_t seconds = micros / 1000000;
+  if (micros % 1000000 < 0) --seconds;
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &tm);
+  return buf;
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// A statement that finalizes itself.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Stmt() { sqlite3_finalize(stmt_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  int PrepareRc() const { return rc_; }
+  sqlite3_stmt* get() const { return stmt_; }
+  int Step() { return sqlite3_step(stmt_); }
+  std::string Text(int col) const {
+    const unsigned char* t = sqlite3_column_text(stmt_, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_;
+};
+
+// Checks that `db` is a sound SQLite database whose "preferences" table, when
+// present, has our schema; creates the table when absent.
+Verdict CheckDatabase(sqlite3* db, std::string& reason) {
+  {
+    Stmt check(db, "PRAGMA quick_check");
+    int rc = check.PrepareRc();
+    if (rc == SQLITE_OK) rc = check.Step();
+    if (rc != SQLITE_ROW) {
+      reason = "cannot be read: " + ErrorText(db, rc);
+      return VerdictOf(rc);
+    }
+    std::string first = check.Text(0);
+    if (first != "ok") {
+      reason = "fails its quick check: " + OneLine(first);
+      return Verdict::Bad;
+    }
+  }
+
+  bool haveTable = false;
+  {
+    Stmt table(db,
+               "SELECT type, ncol, strict FROM pragma_table_list "
+               "WHERE schema = 'main' AND name = 'preferences'");
+    int rc = table.PrepareRc();
+    if (rc == SQLITE_OK) rc = table.Step();
+    if (rc == SQLITE_ROW) {
+      haveTable = true;
+      if (table.Text(0) != "table" || sqlite3_column_int(table.get(), 1) != 2 ||
+          sqlite3_column_int(table.get(), 2) != 1) {
+        reason = "has another schema: 'preferences' is a " + table.Text(0) + " of " +
+                 std::to_string(sqlite3_column_int(table.get(), 1)) + " columns" +
+                 (sqlite3_column_int(table.get(), 2) ? "" : ", not strict");
+        return Verdict::Bad;
+      }
+    } else if (rc != SQLITE_DONE) {
+      reason = "cannot read its schema: " + ErrorText(db, rc);
+      return VerdictOf(rc);
+    }
+  }
+
+  if (haveTable) {
+    struct Column {
+      const char* name;
+      const char* type;
+      int pk;
+    };
+    const Column expected[] = {{"key", "TEXT", 1}, {"value", "ANY", 0}};
+    Stmt cols(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('preferences') ORDER BY cid");
+    int rc = cols.PrepareRc();
+    for (const Column& want : expected) {
+      if (rc == SQLITE_OK || rc == SQLITE_ROW) rc = cols.Step();
+      if (rc != SQLITE_ROW) {
+        reason = "cannot read its schema: " + ErrorText(db, rc);
+        return VerdictOf(rc);
+      }
+      if (cols.Text(0) != want.name || cols.Text(1) != want.type || sqlite3_column_int(cols.get(), 2) != 1 ||
+          sqlite3_column_int(cols.get(), 3) != want.pk) {
+        reason = "has another schema: column " + Quoted(cols.Text(0)) + " " + cols.Text(1) + " where " +
+                 Quoted(want.name) + " " + want.type + " NOT NULL was expected";
+        return Verdict::Bad;
+      }
+    }
+    return Verdict::Ok;
+  }
+
+  int rc = sqlite3_exec(db, SqlitePreferenceStore::kSchema, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = "cannot create the preferences table: " + ErrorText(db, rc);
+    return VerdictOf(rc);
+  }
+  return Verdict::Ok;
+}
+
+// Reads every preference into `values`. Rows of another type than integer or
+// text (which the game never writes) are kept on disk but are not readable:
+// they become an undirtied empty slot so that a delete still reaches them.
+template <typename Cache>
+Verdict LoadValues(sqlite3* db, Cache& values, std::string& reason) {
+  Stmt rows(db, "SELECT key, value FROM preferences");
+  int rc = rows.PrepareRc();
+  if (rc != SQLITE_OK) {
+    reason = "cannot read the preferences: " + ErrorText(db, rc);
+    return VerdictOf(rc);
+  }
+  while ((rc = rows.Step()) == SQLITE_ROW) {
+    std::string key = rows.Text(0);
+    auto& slot = values[key];
+    switch (sqlite3_column_type(rows.get(), 1)) {
+      case SQLITE_INTEGER:
+        slot.value.emplace(std::in_place_type<int64_t>, sqlite3_column_int64(rows.get(), 1));
+        break;
+      case SQLITE_TEXT:
+        slot.value.emplace(std::in_place_type<std::string>, rows.Text(1));
+        break;
+      default:
+        Log::Error(std::string(kPrefix) + "the value of " + Quoted(key) +
+                   " is neither an integer nor text; it reads as absent");
+        slot.value.reset();
+        break;
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    values.clear();
+    reason = "cannot read the preferences: " + ErrorText(db, rc);
+    return VerdictOf(rc);
+  }
+  return Verdict::Ok;
+}
+
+// Opens `file` and checks it. On Ok, `*out` is the open connection in WAL mode.
+template <typename Cache>
+Verdict OpenChecked(const fs::path& file, sqlite3** out, Cache& values, std::string& reason) {
+  *out = nullptr;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    reason = "cannot be opened: " + ErrorText(db, rc);
+    sqlite3_close_v2(db);
+    return VerdictOf(rc);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // While the file is under suspicion, closing must not checkpoint a WAL into
+  // it: a file moved aside keeps the bytes it had.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  Verdict v = CheckDatabase(db, reason);
+  if (v == Verdict::Ok) v = LoadValues(db, values, reason);
+  if (v != Verdict::Ok) {
+    sqlite3_close_v2(db);
+    return v;
+  }
+
+  {
+    Stmt wal(db, "PRAGMA journal_mode=WAL");
+    rc = wal.PrepareRc();
+    if (rc == SQLITE_OK) rc = wal.Step();
+    if (rc != SQLITE_ROW) {
+      reason = "cannot switch to the WAL journal: " + ErrorText(db, rc);
+      sqlite3_close_v2(db);
+      return VerdictOf(rc);
+    }
+    std::string mode = wal.Text(0);
+    if (mode != "wal")
+      Log::Error(std::string(kPrefix) + "the WAL journal is not available here (journal mode " + mode +
+                 "); frames are still committed whole");
+  }
+  rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = "cannot set the sync mode: " + ErrorText(db, rc);
+    sqlite3_close_v2(db);
+    return Verdict::Failed;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  *out = db;
+  return Verdict::Ok;
+}
+
+// Renames `file` (and its side files) to prefs.sqlite3.corrupt-<stamp>, adding
+// "-2", "-3", ... when that name is taken. Never deletes anything.
+bool MoveAside(const fs::path& file, const std::string& stamp, fs::path& target, std::string& error) {
+  const std::string base = file.string() + ".corrupt-" + stamp;
+  auto taken = [](const std::string& name) {
+    if (Exists(name)) return true;
+    for (const char* s : kSideSuffixes)
+      if (Exists(name + s)) return true;
+    return false;
+  };
+  std::string name = base;
+  for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
+  target = name;
+
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = "cannot move " + file.string() + " to " + target.string() + ": " + ec.message();
+    return false;
+  }
+  for (const char* s : kSideSuffixes) {
+    fs::path side = file.string() + s;
+    if (!Exists(side)) continue;
+    fs::rename(side, target.string() + s, ec);
+    if (ec) {
+      // A stale WAL beside a fresh database would be replayed into it: stop.
+      error = "moved " + file.string() + " to " + target.string() + " but cannot move " + side.string() + ": " +
+              ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path SqlitePreferenceStore::DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return fs::path(xdg) / "quillmoor";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "quillmoor";
+  return fs::path("quillmoor-data");
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir,
+                                                                   const IWallClock* clock) {
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    Log::Error(std::string(kPrefix) + "cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    return nullptr;
+  }
+  const fs::path file = dataDir / kFileName;
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3* db = nullptr;
+    Cache values;
+    std::string reason;
+    Verdict v = OpenChecked(file, &db, values, reason);
+    if (v == Verdict::Ok) {
+      std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, db));
+      store->cache_ = std::move(values);
+      if (!store->Prepare()) return nullptr;
+      return store;
+    }
+    if (v == Verdict::Failed || attempt > 0) {
+      Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; preferences are not available");
+      return nullptr;
+    }
+    fs::path target;
+    std::string error;
+    if (!MoveAside(file, UtcStamp(clock), target, error)) {
+      Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; " + error +
+                 "; preferences are not available");
+      return nullptr;
+    }
+    Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; moved it aside to " + target.string() +
+               " and started with fresh preferences");
+  }
+  return nullptr;
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db) : file_(std::move(file)), db_(db) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  if (!db_) return;
+  Flush();
+  if (PendingWrites() > 0)
+    Log::Error(std::string(kPrefix) + std::to_string(PendingWrites()) + " changes could not be saved before closing");
+  Close(false);
+}
+
+bool SqlitePreferenceStore::Prepare() {
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } const statements[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_, "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+      {&delete_, "DELETE FROM preferences WHERE key = ?1"},
+      {&deleteAllStmt_, "DELETE FROM preferences"},
+  };
+  for (const auto& s : statements) {
+    int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      Log::Error(std::string(kPrefix) + "cannot prepare \"" + s.sql + "\": " + ErrorText(db_, rc) +
+                 "; preferences are not available");
+      Close(false);
+      return false;
+    }
+  }
+  return true;
+}
+
+void SqlitePreferenceStore::Close(bool keepWal) {
+  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAllStmt_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (!db_) return;
+  if (keepWal) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool SqlitePreferenceStore::HasKey(const std::string& key) const {
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.value.has_value();
+}
+
+std::optional<PrefValue> SqlitePreferenceStore::Get(const std::string& key) const {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::nullopt;
+  return it->second.value;
+}
+
+void SqlitePreferenceStore::Put(const std::string& key, PrefValue value) {
+  if (!db_) return;
+  auto [it, inserted] = cache_.try_emplace(key);
+  Slot& slot = it->second;
+  if (!inserted && slot.value && *slot.value == value) return;  // already so, on disk or pending
+  slot.value = std::move(value);
+  if (!slot.dirty) {
+    slot.dirty = true;
+    dirty_.push_back(&*it);
+  }
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int64_t value) { Put(key, PrefValue(value)); }
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+  Put(key, PrefValue(value));
+}
+
+void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+  if (!db_) return;
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return;  // neither on disk nor pending
+  it->second.value.reset();
+  if (!it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(&*it);
+  }
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+  if (!db_) return;
+  cache_.clear();
+  dirty_.clear();
+  deleteAll_ = true;
+}
+
+bool SqlitePreferenceStore::Commit() {
+  if (!db_) return false;
+  if (PendingWrites() == 0) return true;
+
+  auto run = [this](sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc;
+  };
+  int rc = run(begin_);
+  if (rc == SQLITE_DONE && deleteAll_) rc = run(deleteAllStmt_);
+  for (size_t i = 0; rc == SQLITE_DONE && i < dirty_.size(); ++i) {
+    const std::string& key = dirty_[i]->first;
+    const std::optional<PrefValue>& value = dirty_[i]->second.value;
+    sqlite3_stmt* s = value ? upsert_ : delete_;
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    if (value) {
+      if (const int64_t* n = std::get_if<int64_t>(&*value)) {
+        sqlite3_bind_int64(s, 2, *n);
+      } else {
+        const std::string& text = std::get<std::string>(*value);
+        sqlite3_bind_text(s, 2, text.data(), int(text.size()), SQLITE_STATIC);
+      }
+    }
+    rc = run(s);
+  }
+  if (rc == SQLITE_DONE) rc = run(commit_);
+
+  if (rc != SQLITE_DONE) {
+    std::string error = ErrorText(db_, rc);
+    if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    if (failedCommits_++ == 0)
+      Log::Error(std::string(kPrefix) + "could not save " + std::to_string(PendingWrites()) + " changes to " +
+                 file_.string() + ": " + error + "; keeping them and trying again every frame");
+    return false;
+  }
+
+  for (Cache::value_type* entry : dirty_) {
+    entry->second.dirty = false;
+    if (!entry->second.value) cache_.erase(cache_.find(entry->first));
+  }
+  dirty_.clear();
+  deleteAll_ = false;
+  if (failedCommits_ > 0) {
+    Log::Info(std::string(kPrefix) + "saved again after " + std::to_string(failedCommits_) + " failed attempts");
+    failedCommits_ = 0;
+  }
+  return true;
+}
+
+void SqlitePreferenceStore::Checkpoint() {
+  if (!db_) return;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+    Log::Error(std::string(kPrefix) + "could not checkpoint " + file_.string() + ": " + ErrorText(db_, rc));
+}
+
+void SqlitePreferenceStore::EndFrame() {
+  if (PendingWrites() > 0) Commit();
+}
+
+void SqlitePreferenceStore::Flush() {
+  Commit();
+  Checkpoint();
+}
+
+void SqlitePreferenceStore::Abandon() {
+  Close(true);
+  cache_.clear();
+  dirty_.clear();
+  deleteAll_ = false;
+  failedCommits_ = 0;
+}
+
+}  // namespace eng

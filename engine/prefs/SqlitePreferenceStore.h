@@ -1,0 +1,112 @@
+#pragma once
+// The player's preferences on disk: one SQLite database, prefs.sqlite3, in the
+// data folder. Every value is held in memory (loaded at open), so reads never
+// touch the disk; the writes of one frame reach the disk together in one
+// transaction at EndFrame(), and Flush() commits at once.
+//
+// Durability: the journal is WAL with `PRAGMA synchronous=NORMAL`. A commit is
+// written to the WAL file before EndFrame() returns, so a crash or a kill of
+// the process never loses a committed frame nor leaves half a frame; only a
+// power loss or an operating-system crash may lose the last frames committed
+// since the previous Flush(). Flush() therefore also checkpoints the WAL, which
+// syncs it to the device, so quitting or going to the background is durable
+// even against a power loss.
+//
+// A file that is not a usable preference database (not SQLite, fails its quick
+// check, or holds another schema) is moved aside as
+// prefs.sqlite3.corrupt-<UTC yyyyMMddTHHmmss> (its -wal/-shm files with it) and
+// a fresh store is opened: the player's old data is never deleted.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class IWallClock;
+
+class SqlitePreferenceStore final : public IPreferenceStore {
+ public:
+  static constexpr const char* kFileName = "prefs.sqlite3";
+  static constexpr const char* kSchema =
+      "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
+
+  // Opens (creating the folder and the database when missing) the store in
+  // `dataDir`. `clock` stamps the name of a moved-aside bad file (the system
+  // clock when null). Returns null, with an error line, only when the folder or
+  // the database cannot be opened at all.
+  static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir,
+                                                     const IWallClock* clock = nullptr);
+
+  // The default data folder: $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor.
+  static std::filesystem::path DefaultDataDir();
+
+  // Commits what is pending, then closes.
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  bool HasKey(const std::string& key) const override;
+  std::optional<PrefValue> Get(const std::string& key) const override;
+  void SetInt(const std::string& key, int64_t value) override;
+  void SetString(const std::string& key, const std::string& value) override;
+  void DeleteKey(const std::string& key) override;
+  void DeleteAll() override;
+
+  // Commits the frame's writes in one transaction. A failed commit logs one
+  // error line (until a commit succeeds again), keeps the writes pending and
+  // is tried again at the next frame end.
+  void EndFrame() override;
+  // Commits at once and checkpoints the WAL (durable against power loss).
+  void Flush() override;
+
+  // Stops as a killed process would: the writes not yet committed are dropped
+  // and the database is closed without committing or checkpointing. The store
+  // is empty and inert afterwards (writes are ignored); open it again to go on.
+  void Abandon();
+
+  bool IsOpen() const { return db_ != nullptr; }
+  // Keys changed since the last successful commit (a pending delete-all counts as one).
+  size_t PendingWrites() const { return dirty_.size() + (deleteAll_ ? 1 : 0); }
+  // Commits that failed in a row since the last successful one.
+  int FailedCommits() const { return failedCommits_; }
+  const std::filesystem::path& FilePath() const { return file_; }
+
+ private:
+  // A value held in memory; `value` is empty for a deletion not yet committed.
+  struct Slot {
+    std::optional<PrefValue> value;
+    bool dirty = false;
+  };
+  using Cache = std::unordered_map<std::string, Slot>;
+
+  SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
+  bool Prepare();
+  void Put(const std::string& key, PrefValue value);
+  bool Commit();
+  void Checkpoint();
+  void Close(bool keepWal);
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAllStmt_ = nullptr;
+
+  Cache cache_;
+  std::vector<Cache::value_type*> dirty_;  // entries of cache_ (stable across rehash)
+  bool deleteAll_ = false;
+  int failedCommits_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,128 @@
+#include "app/Application.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "engine/log/Log.h"
+#include "game/core/Scenes.h"
+#include "game/core/StartScene.h"
+#include "game/economy/MyRandom.h"
+
+namespace qm {
+
+std::string UsageText() {
+  return "usage: quillmoor [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--trace]\n"
+         "  --headless       run without a window; commands come from --script or standard input\n"
+         "  --data-dir DIR   the folder that holds the player's progress (prefs.sqlite3)\n"
+         "  --seed N         seed every random stream, so a scripted session replays exactly\n"
+         "  --script FILE    play the commands of FILE (headless, or in the window)\n"
+         "  --trace          print the components' trace lines\n";
+}
+
+bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--trace") {
+      out.trace = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return false;
+      out.dataDir = v;
+    } else if (a == "--script") {
+      const char* v = value("--script");
+      if (!v) return false;
+      out.script = v;
+    } else if (a == "--seed") {
+      const char* v = value("--seed");
+      if (!v) return false;
+      uint64_t seed = 0;
+      auto [p, ec] = std::from_chars(v, v + std::strlen(v), seed);
+      if (ec != std::errc() || *p != '\0') {
+        error = std::string("--seed needs a whole number, not \"") + v + "\"";
+        return false;
+      }
+      out.seed = seed;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+Application::Application(AppOptions options, std::unique_ptr<eng::IBackend> backend,
+                         std::unique_ptr<eng::IWallClock> clock)
+    : options_(std::move(options)), backend_(std::move(backend)), clock_(std::move(clock)) {
+  dataDir_ = options_.dataDir.empty() ? eng::SqlitePreferenceStore::DefaultDataDir().string() : options_.dataDir;
+}
+
+Application::~Application() {
+  if (engine_) Quit();
+}
+
+bool Application::Start() {
+  eng::Log::SetTraceEnabled(options_.trace);
+  store_ = eng::SqlitePreferenceStore::Open(dataDir_, clock_.get());
+  if (!store_) {
+    eng::Log::Error("QUILLMOOR: cannot open the player's data in " + dataDir_);
+    return false;
+  }
+  engine_ = std::make_unique<eng::Engine>();
+  engine_->wallClock = clock_.get();
+  engine_->prefs = store_.get();
+  engine_->dataDir = dataDir_;
+  engine_->loc.Load(engine_->data.Root() / "locales", "en");
+  MyRandom::SetClock(clock_.get());
+  if (options_.seed) MyRandom::SetSeed(*options_.seed);
+  if (!backend_->Init(*engine_)) {
+    eng::Log::Error("QUILLMOOR: the platform could not be set up");
+    return false;
+  }
+  RegisterGameScenes(engine_->scenes);
+  if (!engine_->scenes.LoadSceneNow(StartScene::SCENE_NAME)) return false;
+  // The start scene loads the configuration and asks for the main scene; one
+  // frame applies the change.
+  for (int i = 0; i < 4 && engine_->scenes.Current()->name() != StartScene::MAIN_SCENE_NAME; ++i) {
+    if (engine_->quitRequested) break;
+    engine_->Frame(0);
+  }
+  if (engine_->quitRequested && engine_->exitStatus != 0) return false;
+  return engine_->scenes.Current() && engine_->scenes.Current()->name() == StartScene::MAIN_SCENE_NAME;
+}
+
+bool Application::Frame(double seconds) {
+  if (!engine_) return false;
+  if (!backend_->PumpEvents(*engine_)) engine_->RequestQuit();
+  engine_->Frame(seconds);
+  backend_->Render(*engine_);
+  return !engine_->quitRequested;
+}
+
+void Application::Quit() {
+  if (!engine_) return;
+  engine_->NotifyQuit();
+  engine_->scenes.UnloadCurrent();
+  backend_->Shutdown(*engine_);
+  engine_.reset();
+  store_.reset();  // commits what is left
+}
+
+void Application::Kill() {
+  if (!engine_) return;
+  if (store_) store_->Abandon();
+  engine_.reset();
+  store_.reset();
+}
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include "engine/core/Engine.h"
+
+#include "engine/render/Camera.h"
+#include "engine/time/Scheduler.h"
+#include "engine/tween/TweenManager.h"
+
+namespace eng {
+
+Engine::Engine() : scheduler_(std::make_unique<Scheduler>()), tweens_(std::make_unique<TweenManager>()) {}
+
+Engine::~Engine() {
+  scenes.UnloadCurrent();
+  tweens_->KillAll();
+}
+
+Camera* Engine::MainCamera() {
+  if (cameraCache_ && !cameraCache_->gameObject().destroyed() && cameraCache_->IsActiveAndEnabled())
+    return cameraCache_;
+  cameraCache_ = scenes.FindObjectOfType<Camera>();
+  return cameraCache_;
+}
+
+void Engine::SetScreen(const Screen& s) {
+  if (s == screen) return;
+  screen = s;
+  if (onScreenChanged) onScreenChanged();
+}
+
+void Engine::OnSceneUnloading(Scene&) {
+  cameraCache_ = nullptr;
+  input.Reset();
+}
+
+namespace {
+template <class F>
+void BroadcastAll(SceneManager& scenes, F&& f) {
+  if (Scene* s = scenes.Current()) s->Broadcast(f);
+  scenes.Persistent().Broadcast(f);
+}
+}  // namespace
+
+void Engine::NotifyFocus(bool hasFocus) {
+  BroadcastAll(scenes, [&](Component& c) { c.OnApplicationFocus(hasFocus); });
+  if (!hasFocus && prefs) prefs->Flush();
+}
+
+void Engine::NotifyPause(bool paused) {
+  BroadcastAll(scenes, [&](Component& c) { c.OnApplicationPause(paused); });
+  if (paused && prefs) prefs->Flush();
+}
+
+void Engine::NotifyQuit() {
+  BroadcastAll(scenes, [&](Component& c) { c.OnApplicationQuit(); });
+  if (prefs) prefs->Flush();
+}
+
+void Engine::Frame(double realDelta) {
+  time.Advance(realDelta);
+  input.Dispatch(*this);
+  if (Scene* s = scenes.Current()) s->Update();
+  scenes.Persistent().Update();
+  scheduler_->Update(time);
+  tweens_->Update(time);
+  if (Scene* s = scenes.Current()) s->LateUpdate();
+  scenes.Persistent().LateUpdate();
+  if (Scene* s = scenes.Current()) s->CollectDestroyed();
+  scenes.Persistent().CollectDestroyed();
+  if (prefs) prefs->EndFrame();
+  input.ClearFrameEdges();
+  scenes.ApplyPending();
+}
+
+}  // namespace eng

@@ -1,0 +1,85 @@
+#pragma once
+// The engine context: clocks, scheduler, tweens, scenes, input, screen and the
+// outside services (wall clock, preference store, localisation, designer data,
+// sound, haptics). Every component reaches it through its scene; nothing in the
+// engine is a global. One Frame() call runs one frame in a fixed order.
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/data/DataAssets.h"
+#include "engine/input/Input.h"
+#include "engine/loc/Localization.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/time/Time.h"
+#include "engine/time/WallClock.h"
+
+namespace eng {
+
+class Scheduler;
+class TweenManager;
+class Camera;
+class IAudioDevice;
+class IHaptics;
+class IPlatformServices;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  FrameClock time;
+  Input input;
+  Screen screen;
+  Localization loc;
+  DataAssets data;
+  SceneManager scenes{this};
+
+  Scheduler& scheduler() { return *scheduler_; }
+  TweenManager& tweens() { return *tweens_; }
+
+  // Outside services; the application sets them before the first scene loads.
+  IWallClock* wallClock = nullptr;
+  IPreferenceStore* prefs = nullptr;
+  IAudioDevice* audio = nullptr;   // may stay empty: no sound
+  IHaptics* haptics = nullptr;     // may stay empty: no haptics
+  // The folder that holds the player's data (screenshots go there too).
+  std::string dataDir = ".";
+
+  // The camera that draws the world and maps pointer input (first live one found).
+  Camera* MainCamera();
+
+  // One frame of `realDelta` seconds (clamped by the clock): input, scene
+  // update, timers, tweens, late update, destruction, preference commit, and a
+  // pending scene change.
+  void Frame(double realDelta);
+
+  // Screen changes reported by the backend; the handler lets the game raise its event.
+  void SetScreen(const Screen& s);
+  std::function<void()> onScreenChanged;
+
+  // Called before a scene is destroyed, so services can drop what refers to it.
+  void OnSceneUnloading(Scene& scene);
+
+  // Application notices from the backend, sent to every component. Losing focus,
+  // going to the background and quitting commit the preference store at once.
+  void NotifyFocus(bool hasFocus);
+  void NotifyPause(bool paused);
+  void NotifyQuit();
+  bool quitRequested = false;
+  int exitStatus = 0;
+  void RequestQuit(int status = 0) {
+    quitRequested = true;
+    if (status != 0) exitStatus = status;
+  }
+
+ private:
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<TweenManager> tweens_;
+  Camera* cameraCache_ = nullptr;
+};
+
+}  // namespace eng

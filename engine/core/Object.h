@@ -1,0 +1,162 @@
+#pragma once
+// Scene objects and their components. A scene holds a tree of named objects;
+// each carries components with the usual lifecycle: all objects of a freshly
+// loaded scene wake, then all start, then every frame updates. Components with a
+// lower ExecutionOrder() wake, start and update before the others.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Scene;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Scene& scene() const;
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Lower runs first (wake, start, update). The registry uses a very low value.
+  virtual int ExecutionOrder() const { return 0; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // Application notices, sent to every active component.
+  virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationQuit() {}
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool onEnableCalled_ = false;
+};
+
+struct Transform {
+  Vector3 localPosition;
+  Vector3 localScale{1, 1, 1};
+  float localRotation = 0;  // degrees about z
+};
+
+class GameObject {
+ public:
+  GameObject(std::string name, Scene* scene, GameObject* parent);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  Scene& scene() const { return *scene_; }
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  GameObject* FindChild(std::string_view name) const;
+  // "a/b/c" below this object.
+  GameObject* FindPath(std::string_view path) const;
+  // Names from the outermost parent down to this object, joined by "/".
+  std::string HierarchyPath() const;
+
+  // Moves this object under `newParent` (nullptr: the scene root).
+  void SetParent(GameObject* newParent);
+
+  GameObject& CreateChild(std::string name);
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool on);
+
+  // Marks the object and its subtree for destruction at the end of the frame.
+  void Destroy();
+  bool destroyed() const { return destroyed_; }
+
+  Transform transform;
+  Vector3 Position() const;  // world position
+  void SetPosition(Vector3 world);
+  Vector3 LossyScale() const;
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_) {
+      if (!includeInactive && !ch->activeSelf()) continue;
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Visits this object and its subtree, depth first, parents before children.
+  template <class F>
+  void Visit(F&& f, bool includeInactive = true) {
+    if (!includeInactive && !active_) return;
+    f(*this);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Visit(f, includeInactive);
+  }
+
+ private:
+  friend class Scene;
+  void Attach(std::unique_ptr<Component> c);
+  void PropagateActive(bool becameActive);
+  void MarkDestroyed();
+
+  std::string name_;
+  Scene* scene_;
+  GameObject* parent_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool destroyed_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,188 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Scene::Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
+
+Scene::~Scene() {
+  if (!dead_) Shutdown();
+  roots_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name) {
+  roots_.push_back(std::make_unique<GameObject>(std::move(name), this, nullptr));
+  return *roots_.back();
+}
+
+GameObject* Scene::FindPath(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->destroyed() || r->name() != first) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (auto* o = r->FindPath(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindBySuffix(std::string_view suffix) const {
+  std::vector<GameObject*> out;
+  for (auto& r : roots_)
+    r->Visit([&](GameObject& o) {
+      if (o.destroyed()) return;
+      std::string path = o.HierarchyPath();
+      if (path.size() < suffix.size()) return;
+      if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+      if (path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/') out.push_back(&o);
+    });
+  return out;
+}
+
+void Scene::Register(Component* c) {
+  components_.push_back(c);
+  sortedDirty_ = true;
+}
+
+void Scene::Unregister(Component* c) {
+  auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) components_.erase(it);
+  sortedDirty_ = true;
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+}
+
+void Scene::SortedComponents(std::vector<Component*>& out) const {
+  if (sortedDirty_) {
+    sorted_ = components_;
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    sortedDirty_ = false;
+  }
+  out = sorted_;
+}
+
+void Scene::WakeObject(GameObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (c->destroyed_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && o.activeInHierarchy()) {
+      c->onEnableCalled_ = true;
+      c->OnEnable();
+      if (!c->started_) pendingStart_.push_back(c);
+    }
+  }
+}
+
+void Scene::Begin() {
+  if (running_) return;
+  running_ = true;
+  // Wake phase: every component of an active object, in execution order.
+  std::vector<Component*> order;
+  SortedComponents(order);
+  for (Component* c : order) {
+    if (c->destroyed_ || c->awoken_ || !c->owner_->activeInHierarchy()) continue;
+    c->awoken_ = true;
+    c->Awake();
+  }
+  for (Component* c : order) {
+    if (c->destroyed_ || !c->awoken_ || !c->enabled_ || c->onEnableCalled_ || !c->owner_->activeInHierarchy())
+      continue;
+    c->onEnableCalled_ = true;
+    c->OnEnable();
+    pendingStart_.push_back(c);
+  }
+  // Start phase, in execution order.
+  std::vector<Component*> starts;
+  starts.swap(pendingStart_);
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+  for (Component* c : starts) {
+    if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::Update() {
+  while (!pendingStart_.empty()) {
+    std::vector<Component*> starts;
+    starts.swap(pendingStart_);
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (Component* c : starts) {
+        if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  // Pointers stay valid for the whole frame: destroyed components are only
+  // freed by CollectDestroyed at the end of it.
+  std::vector<Component*> order;
+  order.swap(scratch_);
+  SortedComponents(order);
+  for (Component* c : order) {
+    if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+  }
+  scratch_.swap(order);
+}
+
+void Scene::LateUpdate() {
+  std::vector<Component*> order;
+  order.swap(scratch_);
+  SortedComponents(order);
+  for (Component* c : order) {
+    if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+  }
+  scratch_.swap(order);
+}
+
+void Scene::CollectDestroyed() {
+  if (!hasDestroyed_) return;
+  hasDestroyed_ = false;
+  std::function<void(std::vector<std::unique_ptr<GameObject>>&)> sweep =
+      [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](auto& o) { return o->destroyed(); }), list.end());
+        for (auto& o : list) {
+          sweep(o->children_);
+          o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                              [this](auto& c) {
+                                                if (!c->destroyed_) return false;
+                                                Unregister(c.get());
+                                                return true;
+                                              }),
+                               o->components_.end());
+        }
+      };
+  sweep(roots_);
+}
+
+void Scene::Shutdown() {
+  if (dead_) return;
+  dead_ = true;
+  for (auto& r : roots_) r->MarkDestroyed();
+  running_ = false;
+}
+
+void Scene::MoveRootTo(GameObject& root, Scene& other) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() != &root) continue;
+    std::unique_ptr<GameObject> moved = std::move(*it);
+    roots_.erase(it);
+    moved->Visit([&](GameObject& o) {
+      for (auto& c : o.components_) {
+        Unregister(c.get());
+        other.Register(c.get());
+      }
+      o.scene_ = &other;
+    });
+    other.roots_.push_back(std::move(moved));
+    return;
+  }
+}
+
+}  // namespace eng

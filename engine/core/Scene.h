@@ -1,0 +1,106 @@
+#pragma once
+// A scene: a tree of objects with their components, woken and started as a
+// whole when it is loaded, then updated every frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Scene {
+ public:
+  Scene(std::string name, Engine* engine);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  Engine& engine() const { return *engine_; }
+  bool running() const { return running_; }
+
+  GameObject& CreateObject(std::string name);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  // The object at a full path "root/child/..." (nullptr when absent).
+  GameObject* FindPath(std::string_view path) const;
+  // Objects whose path ends with `suffix` at a name boundary ("Dialog/btnX1" matches
+  // "Canvas/Dialog/btnX1"). Inactive objects included.
+  std::vector<GameObject*> FindBySuffix(std::string_view suffix) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    for (auto& r : roots_) {
+      r->Visit(
+          [&](GameObject& o) {
+            if (found || o.destroyed()) return;
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            if (auto* t = o.GetComponent<T>()) found = t;
+          },
+          true);
+      if (found) break;
+    }
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& r : roots_)
+      r->Visit(
+          [&](GameObject& o) {
+            if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) return;
+            for (auto& c : o.components())
+              if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          },
+          true);
+    return out;
+  }
+
+  // Wakes every active object, then starts every enabled component.
+  void Begin();
+  // One frame: pending starts, then Update of every active component.
+  void Update();
+  void LateUpdate();
+  // Removes what was destroyed during the frame.
+  void CollectDestroyed();
+  // Destroys every object (OnDestroy) without collecting; the scene is dead after it.
+  void Shutdown();
+
+  // Calls `f` on every started, active and enabled component, in execution order.
+  template <class F>
+  void Broadcast(F&& f) {
+    std::vector<Component*> order;
+    SortedComponents(order);
+    for (Component* c : order)
+      if (c->started() && c->IsActiveAndEnabled()) f(*c);
+  }
+
+  // Moves a root object (and its subtree) into another scene (surviving a scene change).
+  void MoveRootTo(GameObject& root, Scene& other);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void WakeObject(GameObject& o);  // awake + onEnable of an object that became active
+  void SortedComponents(std::vector<Component*>& out) const;
+
+  std::string name_;
+  Engine* engine_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // every live component, in creation order
+  std::vector<Component*> pendingStart_;
+  bool running_ = false;
+  bool dead_ = false;
+  bool hasDestroyed_ = false;
+  mutable std::vector<Component*> scratch_;
+  mutable std::vector<Component*> sorted_;
+  mutable bool sortedDirty_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,112 @@
+#include "engine/data/DataAssets.h"
+
+#include <fstream>
+
+namespace eng {
+
+namespace {
+const nlohmann::json& NullJson() {
+  static const nlohmann::json n;
+  return n;
+}
+}  // namespace
+
+std::string DataError::ToString() const {
+  std::string s = file;
+  if (!jsonPath.empty()) s += ": " + jsonPath;
+  return s + ": " + message;
+}
+
+std::filesystem::path DataAssets::FileOf(const std::string& resourcePath, const std::string& ext) const {
+  return root_ / (resourcePath + ext);
+}
+
+bool DataAssets::Exists(const std::string& resourcePath, const std::string& ext) const {
+  if (ext == ".json" && cache_.count(resourcePath)) return true;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(FileOf(resourcePath, ext), ec);
+}
+
+std::optional<nlohmann::json> DataAssets::Load(const std::string& resourcePath, DataError* error) const {
+  auto it = cache_.find(resourcePath);
+  if (it != cache_.end()) return it->second;
+  auto file = FileOf(resourcePath);
+  // A resource path never leaves the asset folder.
+  if (resourcePath.find("..") != std::string::npos) {
+    if (error) *error = {file.string(), "", "resource path leaves the asset folder"};
+    return std::nullopt;
+  }
+  std::ifstream in(file);
+  if (!in) {
+    if (error) *error = {file.string(), "", "missing asset"};
+    return std::nullopt;
+  }
+  try {
+    nlohmann::json j = nlohmann::json::parse(in);
+    cache_[resourcePath] = j;
+    return j;
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error) *error = {file.string(), "", std::string("malformed JSON: ") + e.what()};
+    return std::nullopt;
+  }
+}
+
+JsonReader JsonReader::Child(const char* key) const {
+  std::string p = path_ + "/" + key;
+  if (j_.is_object() && j_.contains(key)) return JsonReader(j_.at(key), file_, p);
+  return JsonReader(NullJson(), file_, p);
+}
+
+JsonReader JsonReader::At(size_t index) const {
+  std::string p = path_ + "/" + std::to_string(index);
+  if (j_.is_array() && index < j_.size()) return JsonReader(j_.at(index), file_, p);
+  return JsonReader(NullJson(), file_, p);
+}
+
+void JsonReader::Fail(const std::string& key, const std::string& message) {
+  if (!error_) error_ = DataError{file_, path_ + (key.empty() ? "" : "/" + key), message};
+}
+
+float JsonReader::Float(const char* key, float def) { return static_cast<float>(Double(key, def)); }
+
+double JsonReader::Double(const char* key, double def) {
+  if (!Has(key) || j_.at(key).is_null()) return def;
+  const auto& v = j_.at(key);
+  if (!v.is_number()) {
+    Fail(key, "expected a number");
+    return def;
+  }
+  return v.get<double>();
+}
+
+int64_t JsonReader::Int(const char* key, int64_t def) {
+  if (!Has(key) || j_.at(key).is_null()) return def;
+  const auto& v = j_.at(key);
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>())))
+    return static_cast<int64_t>(v.get<double>());
+  Fail(key, "expected an integer");
+  return def;
+}
+
+bool JsonReader::Bool(const char* key, bool def) {
+  if (!Has(key) || j_.at(key).is_null()) return def;
+  const auto& v = j_.at(key);
+  if (!v.is_boolean()) {
+    Fail(key, "expected true or false");
+    return def;
+  }
+  return v.get<bool>();
+}
+
+std::string JsonReader::String(const char* key, const std::string& def) {
+  if (!Has(key) || j_.at(key).is_null()) return def;
+  const auto& v = j_.at(key);
+  if (!v.is_string()) {
+    Fail(key, "expected a string");
+    return def;
+  }
+  return v.get<std::string>();
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#include "engine/loc/Localization.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+
+namespace eng {
+namespace {
+bool LoadTable(const std::filesystem::path& file, std::unordered_map<std::string, std::string>& into) {
+  std::ifstream in(file);
+  if (!in) return false;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Log::Error("LOCALIZATION: " + file.string() + " is not a JSON object; skipped");
+    return false;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.value().is_string()) {
+      into[it.key()] = it.value().get<std::string>();
+    } else {
+      Log::Error("LOCALIZATION: " + file.string() + " /" + it.key() + " is not a string; skipped");
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool Localization::Load(const std::filesystem::path& localesDir, const std::string& language) {
+  language_ = language;
+  bool any = LoadTable(localesDir / (language + ".json"), table_);
+  std::error_code ec;
+  auto dir = localesDir / language;
+  if (std::filesystem::is_directory(dir, ec)) {
+    std::set<std::filesystem::path> files;  // sorted, so the merge order is stable
+    for (auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".json") files.insert(entry.path());
+    for (auto& f : files) any = LoadTable(f, table_) || any;
+  }
+  if (!any) Log::Error("LOCALIZATION: no tables for language " + language + " in " + localesDir.string());
+  return any;
+}
+
+const std::string& Localization::Get(const std::string& key) const {
+  auto it = table_.find(key);
+  if (it != table_.end()) return it->second;
+  std::lock_guard<std::mutex> lock(reportMutex_);
+  auto [pos, inserted] = reported_.insert(key);
+  if (inserted) Log::Error("LOCALIZATION: missing text for key \"" + key + "\"");
+  return *pos;
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// The key-value preference store that holds the player's progress. Integer and
+// string values; a write is visible to every later read at once. Implementations
+// decide when writes reach the disk: EndFrame() closes a frame's writes, Flush()
+// makes them durable at once (quit, focus loss, going to the background).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+using PrefValue = std::variant<int64_t, std::string>;
+
+class IPreferenceStore {
+ public:
+  virtual ~IPreferenceStore() = default;
+
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual std::optional<PrefValue> Get(const std::string& key) const = 0;
+  virtual void SetInt(const std::string& key, int64_t value) = 0;
+  virtual void SetString(const std::string& key, const std::string& value) = 0;
+  virtual void DeleteKey(const std::string& key) = 0;
+  virtual void DeleteAll() = 0;
+
+  // Called once at the end of every frame: the frame's writes go to disk together.
+  virtual void EndFrame() = 0;
+  // Commits everything written so far at once.
+  virtual void Flush() = 0;
+
+  // Typed reads with defaults. An integer read of a text value (or the reverse)
+  // yields the default.
+  int64_t GetInt(const std::string& key, int64_t def = 0) const {
+    auto v = Get(key);
+    if (v && std::holds_alternative<int64_t>(*v)) return std::get<int64_t>(*v);
+    return def;
+  }
+  std::string GetString(const std::string& key, const std::string& def = "") const {
+    auto v = Get(key);
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    return def;
+  }
+};
+
+}  // namespace eng

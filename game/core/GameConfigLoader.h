@@ -1,0 +1,23 @@
+#pragma once
+// Start scene: loads the configuration record once and keeps it for the whole
+// run (it survives the change to the main scene).
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "game/core/GameConfig.h"
+
+namespace qm {
+
+class GameConfigLoader : public eng::Component {
+ public:
+  void Awake() override;
+  std::shared_ptr<GameConfig> Config() const { return m_config; }
+
+  std::shared_ptr<GameConfig> m_config;
+};
+
+// Loads "configs/Quillmoor_IdleConfig" and applies the saved overrides; on a
+// missing or malformed asset logs one line naming the file and returns nothing.
+std::shared_ptr<GameConfig> LoadGameConfig(eng::Engine& engine);
+
+}  // namespace qm

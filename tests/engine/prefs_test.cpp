@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,6 +57,17 @@ std::string ReadBytes(const fs::path& p) {
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// prefs.sqlite3.corrupt-yyyyMMddTHHmmss
+bool IsCorruptName(const std::string& name) {
+  const std::string head = "prefs.sqlite3.corrupt-";
+  if (name.size() != head.size() + 15 || name.compare(0, head.size(), head) != 0) return false;
+  for (size_t i = 0; i < 15; ++i) {
+    char c = name[head.size() + i];
+    if (i == 8 ? c != 'T' : !std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
 }
 
 // A second, independent connection to the database file: what is really on disk.
@@ -448,7 +459,7 @@ TEST_P(BadFileTest, IsMovedAsideWithItsSideFilesAndAFreshStoreOpens) {
   ASSERT_NE(store, nullptr);
 
   const fs::path moved = dir.path() / "prefs.sqlite3.corrupt-20270101T010203";
-  EXPECT_TRUE(std::regex_match(moved.filename().string(), std::regex(R"(prefs\.sqlite3\.corrupt-\d{8}T\d{6})")));
+  EXPECT_TRUE(IsCorruptName(moved.filename().string()));
   ASSERT_TRUE(fs::exists(moved)) << log.Text();
   EXPECT_TRUE(ReadBytes(moved) == oldBytes) << "the moved file lost its old bytes";
   // The WAL holds player data too and keeps its bytes; the -shm index is only a cache.

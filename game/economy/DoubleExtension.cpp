@@ -134,7 +134,7 @@ std::string DoubleExtension::ToShortenedString(double value, char decimalSeparat
 
   Decimal d = ShortestDecimal(value);
   if (d.whole.size() >= firstExponentDigits) return WithSeparator(ExponentText(d), decimalSeparator);
-  // b = floor(log10(value)) / 3, read off the digit count of the exact decimal text, so
+  // b = floor(log10(value)) / 3, read off the digit count of the shortest decimal text, so
   // powers of ten never fall into the suffix below through a rounded logarithm.
   size_t b = (d.whole.size() - 1) / 3;
   Decimal s = ShiftLeft(d, 3 * b);

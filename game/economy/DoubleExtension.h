@@ -18,7 +18,8 @@ struct DoubleExtension {
       "d",  "ud",  "du",  "tr",  "qua", "qui", "sxd", "spd", "od", "nd", "v"};
 
   // Values of 10^66 and more (past the last suffix) are written as a mantissa with
-  // at most one decimal and a power of ten: "1.2e66", "1e67".
+  // at most one decimal and a power of ten: "1.2e66", "1e67"; so are negative values
+  // of that size, which would otherwise run to 67 digits and more.
   static constexpr int FIRST_EXPONENT_POWER = 66;
 
   // The short text of `value`:

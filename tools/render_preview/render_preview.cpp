@@ -290,14 +290,14 @@ int CmdField(const std::string& assets, const std::string& out, const std::strin
     {
         auto [px, py] = at(2, 2);
         DrawSvg(c, sp("selectionTile"), px, py, cs, cs);
-        auto [qx, qy] = at(3, 0);
+        auto [qx, qy] = at(3, 1);
         DrawSvg(c, sp("similarHighlightTile"), qx, qy, cs, cs);
         auto [rx, ry] = at(1, 2);
         DrawSvg(c, sp("similarHighlightTile"), rx, ry, cs, cs);
     }
     // Crates (drawn at the cell size, as the element sprites are).
     const std::vector<std::pair<std::string, std::pair<int, int>>> crates = {
-        {"chestSprite", {1, 0}}, {"boxSprite", {2, 1}}, {"bonusChestSprite", {0, 1}},
+        {"chestSprite", {1, 0}}, {"boxSprite", {2, 0}}, {"bonusChestSprite", {0, 1}},
         {"goldChestSprite", {3, 2}}, {"crossPromoChestSprite", {0, 3}}};
     for (auto& [field, pos] : crates) {
         auto [px, py] = at(pos.first, pos.second);
@@ -313,11 +313,11 @@ int CmdField(const std::string& assets, const std::string& out, const std::strin
         DrawEmoji(c, f, line["elements"][idx]["spriteDef"].get<std::string>(), px + cs / 8, py + cs / 10,
                   cs * 3 / 4);
     };
-    emojiAt(inan, 3, 2, 0);
-    emojiAt(life, 4, 3, 0);
+    emojiAt(inan, 3, 2, 1);
+    emojiAt(life, 4, 3, 1);
     emojiAt(life, 4, 1, 2);
     emojiAt(inan, 5, 1, 1);
-    emojiAt(life, 9, 3, 1);
+    emojiAt(life, 9, 3, 0);
     // A dragged element with the destroy icon and a merge sparkle.
     {
         emojiAt(inan, 8, 2, 2);

@@ -5,7 +5,8 @@
 //
 //   render_preview svg IN.svg OUT.png W H          one picture at W x H pixels
 //   render_preview sheet ASSETS OUT.png            every field/crate/UI picture on a checkerboard
-//   render_preview field ASSETS OUT.png [SKIN]     a mock island on the background, as in play
+//   render_preview field ASSETS OUT.png [SKIN [3x3]]  a mock island on the background, as in play
+//                                                  (a growing 4-wide field, or the first-run 3 x 3)
 //   render_preview water ASSETS OUT.png            the water frames tiled, one strip per frame
 //   render_preview line ASSETS TYPE OUT.png        one element line with its names and second pictures
 
@@ -236,27 +237,28 @@ int CmdWater(const std::string& assets, const std::string& out) {
 // Mock island as the field drawer lays it out: background, then per column the water and
 // the shallow edge one cell below the column's last cell, ground on every cell, grass on
 // grass cells, the gold tile at (0,0), highlights and a few crates and elements on top.
-int CmdField(const std::string& assets, const std::string& out, const std::string& skinName) {
+int CmdField(const std::string& assets, const std::string& out, const std::string& skinName, bool firstRun) {
     nlohmann::json skin = ReadJson(assets + "/skins/" + skinName + ".json");
     if (skin.is_discarded() || skin.is_null()) return 1;
     auto sp = [&](const std::string& field) { return assets + "/" + skin.value(field, std::string()) + ".svg"; };
 
-    const int W = 720, H = 1280, cs = 160;
+    const int W = 720, H = 1280, cs = firstRun ? 200 : 160;
     Canvas c(W, H);
     DrawSvg(c, assets + "/sprites/ui/background.svg", 0, 0, W, H);
 
     // A ragged 4-wide field: rows 0..2 full, row 3 only two cells (a field that is growing).
-    std::vector<int> rowLen = {4, 4, 4, 2};
-    const int cols = 4;
+    // Or the 3 x 3 field of a first run.
+    std::vector<int> rowLen = firstRun ? std::vector<int>{3, 3, 3} : std::vector<int>{4, 4, 4, 2};
+    const int cols = int(rowLen[0]);
     auto colHeight = [&](int x) {
         int h = 0;
         for (int len : rowLen) if (len > x) ++h;
         return h;
     };
-    int ox = (W - cols * cs) / 2, oy = 330;
+    int ox = (W - cols * cs) / 2, oy = firstRun ? 380 : 330;
     auto cellType = [&](int x, int y) {
         if (x == 0 && y == 0) return 2;
-        if (x == 1 && y == 3) return 3;  // the pay cell waiting to be bought
+        if (!firstRun && x == 1 && y == 3) return 3;  // the pay cell waiting to be bought
         return (x + y) % 2;
     };
     // HUD sample: coin and crystals at the top.
@@ -287,7 +289,7 @@ int CmdField(const std::string& assets, const std::string& out, const std::strin
         }
     auto at = [&](int x, int y) { return std::pair<int, int>{ox + x * cs, oy + y * cs}; };
     // Highlights.
-    {
+    if (!firstRun) {
         auto [px, py] = at(2, 2);
         DrawSvg(c, sp("selectionTile"), px, py, cs, cs);
         auto [qx, qy] = at(3, 1);
@@ -296,9 +298,10 @@ int CmdField(const std::string& assets, const std::string& out, const std::strin
         DrawSvg(c, sp("similarHighlightTile"), rx, ry, cs, cs);
     }
     // Crates (drawn at the cell size, as the element sprites are).
-    const std::vector<std::pair<std::string, std::pair<int, int>>> crates = {
+    std::vector<std::pair<std::string, std::pair<int, int>>> crates = {
         {"chestSprite", {1, 0}}, {"boxSprite", {2, 0}}, {"bonusChestSprite", {0, 1}},
         {"goldChestSprite", {3, 2}}, {"crossPromoChestSprite", {0, 3}}};
+    if (firstRun) crates = {{"chestSprite", {1, 0}}, {"goldChestSprite", {2, 2}}, {"boxSprite", {0, 2}}};
     for (auto& [field, pos] : crates) {
         auto [px, py] = at(pos.first, pos.second);
         DrawSvg(c, sp(field), px, py, cs, cs);
@@ -313,6 +316,12 @@ int CmdField(const std::string& assets, const std::string& out, const std::strin
         DrawEmoji(c, f, line["elements"][idx]["spriteDef"].get<std::string>(), px + cs / 8, py + cs / 10,
                   cs * 3 / 4);
     };
+    if (firstRun) {
+        emojiAt(life, 0, 2, 1);
+        emojiAt(inan, 0, 1, 1);
+        emojiAt(inan, 0, 0, 1);
+        return c.Save(out) ? 0 : 1;
+    }
     emojiAt(inan, 3, 2, 1);
     emojiAt(life, 4, 3, 1);
     emojiAt(life, 4, 1, 2);
@@ -380,7 +389,8 @@ int main(int argc, char** argv) {
     if (cmd == "svg") rc = CmdSvg(argc, argv);
     else if (cmd == "sheet" && argc >= 4) rc = CmdSheet(argv[2], argv[3]);
     else if (cmd == "water" && argc >= 4) rc = CmdWater(argv[2], argv[3]);
-    else if (cmd == "field" && argc >= 4) rc = CmdField(argv[2], argv[3], argc >= 5 ? argv[4] : "skinOriginal");
+    else if (cmd == "field" && argc >= 4)
+        rc = CmdField(argv[2], argv[3], argc >= 5 ? argv[4] : "skinOriginal", argc >= 6 && std::string(argv[5]) == "3x3");
     else if (cmd == "line" && argc >= 5) rc = CmdLine(argv[2], argv[3], argv[4]);
     TTF_Quit();
     IMG_Quit();

@@ -4,7 +4,7 @@
 // starting the game. Not part of the game build; see build.sh next to this file.
 //
 //   render_preview svg IN.svg OUT.png W H          one picture at W x H pixels
-//   render_preview sheet ASSETS OUT.png            every field/crate/UI picture on a checkerboard
+//   render_preview sheet ASSETS OUT.png [SIZE]     every field/crate/UI picture on a checkerboard
 //   render_preview field ASSETS OUT.png [SKIN [3x3]]  a mock island on the background, as in play
 //                                                  (a growing 4-wide field, or the first-run 3 x 3)
 //   render_preview water ASSETS OUT.png            the water frames tiled, one strip per frame
@@ -194,7 +194,7 @@ int CmdSvg(int argc, char** argv) {
     return c.Save(argv[3]) ? 0 : 1;
 }
 
-int CmdSheet(const std::string& assets, const std::string& out) {
+int CmdSheet(const std::string& assets, const std::string& out, int cell) {
     const std::vector<std::string> names = {
         "tiles/ground", "tiles/grass", "tiles/gold", "tiles/shallow", "tiles/water_0",
         "tiles/water_1", "tiles/water_2", "tiles/water_3", "tiles/selection",
@@ -202,7 +202,7 @@ int CmdSheet(const std::string& assets, const std::string& out) {
         "crates/box", "crates/chest", "crates/bonus_chest", "crates/gold_chest",
         "crates/cross_promo_chest", "ui/destroy", "ui/crystal_life", "ui/crystal_inanimate",
         "ui/coin", "ui/merge_fx", "ui/empty"};
-    const int cell = 160, pad = 16, cols = 6;
+    const int pad = 16, cols = 6;
     int rows = int(names.size() + cols - 1) / cols;
     Canvas c(cols * (cell + pad) + pad, rows * (cell + pad + 22) + pad);
     c.Fill(90, 96, 110);
@@ -387,7 +387,7 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1];
     int rc = 2;
     if (cmd == "svg") rc = CmdSvg(argc, argv);
-    else if (cmd == "sheet" && argc >= 4) rc = CmdSheet(argv[2], argv[3]);
+    else if (cmd == "sheet" && argc >= 4) rc = CmdSheet(argv[2], argv[3], argc >= 5 ? std::atoi(argv[4]) : 160);
     else if (cmd == "water" && argc >= 4) rc = CmdWater(argv[2], argv[3]);
     else if (cmd == "field" && argc >= 4)
         rc = CmdField(argv[2], argv[3], argc >= 5 ? argv[4] : "skinOriginal", argc >= 6 && std::string(argv[5]) == "3x3");

@@ -22,7 +22,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> counters;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.skipped) continue;
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       std::string name = r.benchmark_name();
       cpuNs[name] = r.GetAdjustedCPUTime();
       realNs[name] = r.GetAdjustedRealTime();

@@ -62,4 +62,37 @@ struct ElementId {
   }
 };
 
+// What an element currently is: a plain element or one of the crates that hold
+// one. Stored by number in the saved elements, so the numbers never change.
+enum class BoxType : int32_t {
+  NONE = 0,               // a plain element
+  BOX = 1,                // a box holding a bought or won element
+  CHEST = 2,              // a standard crate from the chest button
+  BONUS_CHEST = 3,        // opens the bonus crate dialog
+  CROSS_PROMO_CHEST = 4,  // the cross-promotion chest
+  RESERVED_5 = 5,         // never produced; drawn as the cross-promotion chest
+  GOLD_CHEST = 6,
+  GOLD_CHEST_FREE = 7,
+};
+
+// The box type held by a stored integer, or nothing for any other number.
+constexpr std::optional<BoxType> BoxTypeFromInt(int64_t value) {
+  if (value < 0 || value > 7) return std::nullopt;
+  return static_cast<BoxType>(value);
+}
+
+constexpr std::string_view BoxTypeName(BoxType box) {
+  switch (box) {
+    case BoxType::NONE: return "NONE";
+    case BoxType::BOX: return "BOX";
+    case BoxType::CHEST: return "CHEST";
+    case BoxType::BONUS_CHEST: return "BONUS_CHEST";
+    case BoxType::CROSS_PROMO_CHEST: return "CROSS_PROMO_CHEST";
+    case BoxType::RESERVED_5: return "RESERVED_5";
+    case BoxType::GOLD_CHEST: return "GOLD_CHEST";
+    case BoxType::GOLD_CHEST_FREE: return "GOLD_CHEST_FREE";
+  }
+  return "Unknown";
+}
+
 }  // namespace qm

@@ -17,6 +17,7 @@ namespace qmbench {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  CollectingReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> cpuNs;
   std::map<std::string, double> realNs;
   std::map<std::string, std::map<std::string, double>> counters;

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-Engine::Engine() : scheduler_(std::make_unique<Scheduler>()), tweens_(std::make_unique<TweenManager>()) {}
+Engine::Engine() : scheduler_(std::make_unique<Scheduler>(time)), tweens_(std::make_unique<TweenManager>(time)) {}
 
 Engine::~Engine() {
   scenes.UnloadCurrent();
@@ -27,8 +27,11 @@ void Engine::SetScreen(const Screen& s) {
 }
 
 void Engine::OnSceneUnloading(Scene&) {
+  // Timers and tweens of the old scene would reach objects that are about to go.
   cameraCache_ = nullptr;
   input.Reset();
+  scheduler_->Clear();
+  tweens_->KillAll(false);
 }
 
 namespace {

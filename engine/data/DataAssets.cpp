@@ -53,13 +53,13 @@ std::optional<nlohmann::json> DataAssets::Load(const std::string& resourcePath, 
 
 JsonReader JsonReader::Child(const char* key) const {
   std::string p = path_ + "/" + key;
-  if (j_.is_object() && j_.contains(key)) return JsonReader(j_.at(key), file_, p);
+  if (j_->is_object() && j_->contains(key)) return JsonReader(j_->at(key), file_, p);
   return JsonReader(NullJson(), file_, p);
 }
 
 JsonReader JsonReader::At(size_t index) const {
   std::string p = path_ + "/" + std::to_string(index);
-  if (j_.is_array() && index < j_.size()) return JsonReader(j_.at(index), file_, p);
+  if (j_->is_array() && index < j_->size()) return JsonReader(j_->at(index), file_, p);
   return JsonReader(NullJson(), file_, p);
 }
 
@@ -70,8 +70,8 @@ void JsonReader::Fail(const std::string& key, const std::string& message) {
 float JsonReader::Float(const char* key, float def) { return static_cast<float>(Double(key, def)); }
 
 double JsonReader::Double(const char* key, double def) {
-  if (!Has(key) || j_.at(key).is_null()) return def;
-  const auto& v = j_.at(key);
+  if (!Has(key) || j_->at(key).is_null()) return def;
+  const auto& v = j_->at(key);
   if (!v.is_number()) {
     Fail(key, "expected a number");
     return def;
@@ -80,8 +80,8 @@ double JsonReader::Double(const char* key, double def) {
 }
 
 int64_t JsonReader::Int(const char* key, int64_t def) {
-  if (!Has(key) || j_.at(key).is_null()) return def;
-  const auto& v = j_.at(key);
+  if (!Has(key) || j_->at(key).is_null()) return def;
+  const auto& v = j_->at(key);
   if (v.is_number_integer()) return v.get<int64_t>();
   if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>())))
     return static_cast<int64_t>(v.get<double>());
@@ -90,8 +90,8 @@ int64_t JsonReader::Int(const char* key, int64_t def) {
 }
 
 bool JsonReader::Bool(const char* key, bool def) {
-  if (!Has(key) || j_.at(key).is_null()) return def;
-  const auto& v = j_.at(key);
+  if (!Has(key) || j_->at(key).is_null()) return def;
+  const auto& v = j_->at(key);
   if (!v.is_boolean()) {
     Fail(key, "expected true or false");
     return def;
@@ -100,8 +100,8 @@ bool JsonReader::Bool(const char* key, bool def) {
 }
 
 std::string JsonReader::String(const char* key, const std::string& def) {
-  if (!Has(key) || j_.at(key).is_null()) return def;
-  const auto& v = j_.at(key);
+  if (!Has(key) || j_->at(key).is_null()) return def;
+  const auto& v = j_->at(key);
   if (!v.is_string()) {
     Fail(key, "expected a string");
     return def;

@@ -43,14 +43,14 @@ class DataAssets {
 class JsonReader {
  public:
   JsonReader(const nlohmann::json& j, std::string file, std::string path = "")
-      : j_(j), file_(std::move(file)), path_(std::move(path)) {}
+      : j_(&j), file_(std::move(file)), path_(std::move(path)) {}
 
-  const nlohmann::json& json() const { return j_; }
+  const nlohmann::json& json() const { return *j_; }
   const std::string& path() const { return path_; }
   bool ok() const { return !error_; }
   const std::optional<DataError>& error() const { return error_; }
 
-  bool Has(const char* key) const { return j_.is_object() && j_.contains(key); }
+  bool Has(const char* key) const { return j_->is_object() && j_->contains(key); }
   JsonReader Child(const char* key) const;
   JsonReader At(size_t index) const;
 
@@ -67,7 +67,7 @@ class JsonReader {
   }
 
  private:
-  const nlohmann::json& j_;
+  const nlohmann::json* j_;  // not owned; the JSON outlives the reader
   std::string file_;
   std::string path_;
   std::optional<DataError> error_;

@@ -276,43 +276,74 @@ void SequenceNode::RenderTo(int64_t atLoop, double atPos) {
   RenderLine(to);
 }
 
+// Moves the time line from seqPos to `to`. The move is cut at every item
+// boundary on the way (a child's start or end, a callback), so that starts,
+// completions and callbacks happen in time-line order even when one frame
+// passes several of them.
 void SequenceNode::RenderLine(double to) {
-  const double from = seqPos;
-  if (to > from || (to == from && atLoopStart)) {
-    const bool fresh = atLoopStart;
+  double cursor = seqPos;
+  if (to > cursor || (to == cursor && atLoopStart)) {
+    bool fresh = atLoopStart;
     atLoopStart = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-      Item& it = items[i];
-      if (it.at > to) break;
-      if (!it.child) {
-        if (it.at > from || (fresh && it.at == from)) {
-          seqPos = it.at;
-          if (!Fire(it.callback)) return;
+    for (;;) {
+      double stop = to;
+      if (fresh) {
+        stop = cursor;  // first the items at the very start
+      } else {
+        for (const Item& it : items) {
+          if (it.at > cursor && it.at < stop) stop = it.at;
+          if (it.child) {
+            const double end = it.at + it.child->SpanLength();
+            if (end > cursor && end < stop) stop = end;
+          }
         }
-        continue;
       }
-      TweenNode& child = *it.child;
-      if (child.Dead() || (child.complete && it.at + child.SpanLength() <= from)) continue;
-      child.GotoSpan(to - it.at);
-      if (Dead()) return;
-    }
-    seqPos = to;
-  } else if (to < from) {
-    for (size_t i = items.size(); i-- > 0;) {
-      Item& it = items[i];
-      if (!it.child) {
-        if (it.at >= to && it.at < from) {
-          seqPos = it.at;
-          if (!Fire(it.callback)) return;
+      for (Item& it : items) {
+        if (it.at > stop) break;
+        if (!it.child) {
+          if (it.at > cursor || (fresh && it.at == cursor)) {
+            seqPos = it.at;
+            if (!Fire(it.callback)) return;
+          }
+          continue;
         }
-        continue;
+        TweenNode& child = *it.child;
+        if (child.Dead() || (child.complete && it.at + child.SpanLength() <= cursor)) continue;
+        child.GotoSpan(stop - it.at);
+        if (Dead()) return;
       }
-      TweenNode& child = *it.child;
-      if (child.Dead() || (!child.started && child.delayPos <= 0)) continue;
-      child.GotoSpan(std::max(0.0, to - it.at));
-      if (Dead()) return;
+      fresh = false;
+      seqPos = cursor = stop;
+      if (stop >= to) return;
     }
-    seqPos = to;
+  }
+  if (to < cursor) {
+    for (;;) {
+      double stop = to;
+      for (const Item& it : items) {
+        if (it.at < cursor && it.at > stop) stop = it.at;
+        if (it.child) {
+          const double end = it.at + it.child->SpanLength();
+          if (end < cursor && end > stop) stop = end;
+        }
+      }
+      for (size_t i = items.size(); i-- > 0;) {
+        Item& it = items[i];
+        if (!it.child) {
+          if (it.at >= stop && it.at < cursor) {
+            seqPos = it.at;
+            if (!Fire(it.callback)) return;
+          }
+          continue;
+        }
+        TweenNode& child = *it.child;
+        if (child.Dead() || (!child.started && child.delayPos <= 0)) continue;
+        child.GotoSpan(std::max(0.0, stop - it.at));
+        if (Dead()) return;
+      }
+      seqPos = cursor = stop;
+      if (stop <= to) return;
+    }
   }
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// A UI layer scaled to a reference resolution: canvas units become screen pixels
+// by a scale factor matched between width and height. A canvas can keep its
+// content inside the screen's safe area. Canvases draw and take input by
+// sortingOrder (higher on top); a disabled canvas neither draws nor takes input.
+#include "engine/core/Object.h"
+#include "engine/core/Screen.h"
+
+namespace eng {
+
+class Canvas : public Component {
+ public:
+  Vector2 referenceResolution{720, 1280};
+  float matchWidthOrHeight = 0.5f;  // 0: match width, 1: match height (log blend between)
+  int sortingOrder = 0;
+  bool useSafeArea = true;
+
+  // Pixels per canvas unit for the engine's screen.
+  float ScaleFactor() const;
+  // The canvas's own rectangle in canvas units (origin bottom-left).
+  Rect RootRect() const;
+  // Canvas units (origin bottom-left) to screen pixels (origin top-left).
+  Rect ToScreen(Rect canvasRect) const;
+  Vector2 ScreenToCanvas(Vector2 px) const;
+};
+
+}  // namespace eng

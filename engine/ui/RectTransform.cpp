@@ -1,0 +1,79 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+
+namespace eng {
+
+Canvas* RectTransform::GetCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+RectTransform* RectTransform::ParentRect() const {
+  GameObject* p = gameObject().parent();
+  return p ? p->GetComponentInParent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::CanvasRect() const {
+  Rect parent;
+  if (gameObject().GetComponent<Canvas>()) {
+    parent = gameObject().GetComponent<Canvas>()->RootRect();
+    // A canvas's own rectangle is its root.
+    return parent;
+  }
+  if (RectTransform* p = ParentRect()) {
+    parent = p->CanvasRect();
+  } else if (Canvas* c = GetCanvas()) {
+    parent = c->RootRect();
+  } else {
+    parent = {0, 0, float(engine().screen.width), float(engine().screen.height)};
+  }
+  float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;
+  float minY = parent.y + parent.h * anchorMin.y, maxY = parent.y + parent.h * anchorMax.y;
+  float w = (maxX - minX) + sizeDelta.x;
+  float h = (maxY - minY) + sizeDelta.y;
+  // The anchored position is the pivot's offset from the anchors' reference point.
+  float refX = minX + (maxX - minX) * pivot.x, refY = minY + (maxY - minY) * pivot.y;
+  Vector3 s = gameObject().transform.localScale;
+  float sw = w * s.x, sh = h * s.y;
+  float px = refX + anchoredPosition.x + gameObject().transform.localPosition.x;
+  float py = refY + anchoredPosition.y + gameObject().transform.localPosition.y;
+  return {px - sw * pivot.x, py - sh * pivot.y, sw, sh};
+}
+
+Rect RectTransform::ScreenRect() const {
+  Canvas* c = GetCanvas();
+  Rect r = CanvasRect();
+  if (!c) return {r.x, float(engine().screen.height) - r.y - r.h, r.w, r.h};
+  return c->ToScreen(r);
+}
+
+float Canvas::ScaleFactor() const {
+  const Screen& s = engine().screen;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.width <= 0 || s.height <= 0) return 1;
+  float lw = std::log2(s.width / referenceResolution.x);
+  float lh = std::log2(s.height / referenceResolution.y);
+  return std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
+}
+
+Rect Canvas::RootRect() const {
+  const Screen& s = engine().screen;
+  float k = ScaleFactor();
+  Rect area = useSafeArea ? s.safeArea : Rect{0, 0, float(s.width), float(s.height)};
+  if (area.w <= 0 || area.h <= 0) area = {0, 0, float(s.width), float(s.height)};
+  return {area.x / k, area.y / k, area.w / k, area.h / k};
+}
+
+Rect Canvas::ToScreen(Rect r) const {
+  float k = ScaleFactor();
+  float h = float(engine().screen.height);
+  return {r.x * k, h - (r.y + r.h) * k, r.w * k, r.h * k};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 px) const {
+  float k = ScaleFactor();
+  float h = float(engine().screen.height);
+  return {px.x / k, (h - px.y) / k};
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// The rectangle of a UI object, placed inside its parent's rectangle by anchors
+// (fractions of the parent, y up), a pivot, an anchored position and a size
+// delta, all in canvas units. The canvas turns canvas units into screen pixels.
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Canvas;
+
+class RectTransform : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchoredPosition;
+  Vector2 sizeDelta{100, 100};
+
+  // Anchors a fixed-size rectangle at one point of the parent.
+  void SetAnchoredBox(Vector2 anchor, Vector2 size, Vector2 position = {}) {
+    anchorMin = anchorMax = anchor;
+    sizeDelta = size;
+    anchoredPosition = position;
+  }
+  // Stretches over the whole parent with margins (left, bottom, right, top).
+  void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
+    sizeDelta = {-(left + right), -(bottom + top)};
+  }
+
+  // The rectangle in canvas units, origin at the canvas's bottom-left, y up.
+  Rect CanvasRect() const;
+  // The rectangle in screen pixels, origin top-left, y down (what the backend draws).
+  Rect ScreenRect() const;
+  // The size in canvas units.
+  Vector2 Size() const {
+    Rect r = CanvasRect();
+    return {r.w, r.h};
+  }
+
+  Canvas* GetCanvas() const;
+  RectTransform* ParentRect() const;
+};
+
+}  // namespace eng

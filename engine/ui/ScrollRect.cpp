@@ -1,0 +1,87 @@
+#include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+Vector2 ScrollRect::ScrollRange() const {
+  auto* view = gameObject().GetComponent<RectTransform>();
+  if (!content || !view) return {};
+  Vector2 vs = view->Size(), cs = content->Size();
+  return {std::max(0.f, cs.x - vs.x), std::max(0.f, cs.y - vs.y)};
+}
+
+void ScrollRect::SetContentPosition(Vector2 p) {
+  if (!content) return;
+  // The content is anchored at the view's top-left: x goes 0 .. -range.x, y 0 .. +range.y.
+  Vector2 range = ScrollRange();
+  Vector2 cur = content->anchoredPosition;
+  if (horizontal) cur.x = std::clamp(p.x, -range.x, 0.f);
+  if (vertical) cur.y = std::clamp(p.y, 0.f, range.y);
+  content->anchoredPosition = cur;
+}
+
+void ScrollRect::BeginDrag(Vector2 pos) {
+  dragging_ = true;
+  last_ = pos;
+  velocity_ = {};
+  lastTime_ = engine().time.RealTime();
+}
+
+void ScrollRect::Drag(Vector2 pos) {
+  if (!dragging_ || !content) return;
+  Vector2 delta = pos - last_;
+  if (!horizontal) delta.x = 0;
+  if (!vertical) delta.y = 0;
+  SetContentPosition(content->anchoredPosition + delta);
+  double now = engine().time.RealTime();
+  double dt = now - lastTime_;
+  if (dt > 1e-6) velocity_ = delta * float(1.0 / dt);
+  last_ = pos;
+  lastTime_ = now;
+}
+
+void ScrollRect::EndDrag() { dragging_ = false; }
+
+void ScrollRect::LateUpdate() {
+  if (dragging_ || !inertia || !content) return;
+  float dt = float(engine().time.UnscaledDeltaTime());
+  if (dt <= 0 || (std::abs(velocity_.x) < 1 && std::abs(velocity_.y) < 1)) {
+    velocity_ = {};
+    return;
+  }
+  Vector2 before = content->anchoredPosition;
+  SetContentPosition(before + velocity_ * dt);
+  // Stop at the ends instead of pushing against them.
+  if (content->anchoredPosition == before) velocity_ = {};
+  velocity_ = velocity_ * std::pow(decelerationRate, dt);
+}
+
+void HorizontalLayoutGroup::Layout() {
+  float x = paddingLeft;
+  std::vector<RectTransform*> items;
+  float total = 0;
+  for (auto& ch : gameObject().children()) {
+    if (!ch->activeSelf()) continue;
+    if (auto* rt = ch->GetComponent<RectTransform>()) {
+      items.push_back(rt);
+      total += rt->sizeDelta.x;
+    }
+  }
+  if (items.empty()) return;
+  total += spacing * float(items.size() - 1);
+  auto* self = gameObject().GetComponent<RectTransform>();
+  float width = self ? self->Size().x : total;
+  if (childAlignCenter) x = (width - total) * 0.5f;
+  for (RectTransform* rt : items) {
+    rt->anchorMin = rt->anchorMax = {0, 0.5f};
+    rt->pivot = {0, 0.5f};
+    rt->anchoredPosition = {x, 0};
+    x += rt->sizeDelta.x + spacing;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+// A scroll view: its content rectangle is dragged inside the view with inertia
+// and clamped to the content's extent; the content position can be tweened.
+// And a row layout that places its children side by side.
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+class ScrollRect : public Component {
+ public:
+  RectTransform* content = nullptr;
+  bool horizontal = false;
+  bool vertical = true;
+  float decelerationRate = 0.135f;  // velocity kept after one second
+  bool inertia = true;
+
+  // The content's anchored position, clamped so the content covers the view.
+  Vector2 ContentPosition() const { return content ? content->anchoredPosition : Vector2{}; }
+  void SetContentPosition(Vector2 p);
+  // How far the content can move (0 when it fits in the view).
+  Vector2 ScrollRange() const;
+
+  // Pointer drag in canvas units (the UI system calls these).
+  void BeginDrag(Vector2 canvasPos);
+  void Drag(Vector2 canvasPos);
+  void EndDrag();
+  bool dragging() const { return dragging_; }
+  Vector2 velocity() const { return velocity_; }
+
+  void LateUpdate() override;
+
+ private:
+  bool dragging_ = false;
+  Vector2 last_;
+  Vector2 velocity_;
+  double lastTime_ = 0;
+};
+
+class HorizontalLayoutGroup : public Component {
+ public:
+  float spacing = 10;
+  float paddingLeft = 0;
+  bool childAlignCenter = true;
+  // Places the active children left to right; called every frame and on demand.
+  void Layout();
+  void LateUpdate() override { Layout(); }
+};
+
+}  // namespace eng

@@ -1,0 +1,139 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+
+void UiSystem::Awake() { engine().input.SetUiLayer(this); }
+
+void UiSystem::OnDestroy() {
+  if (engine().input.UiLayer() == this) engine().input.SetUiLayer(nullptr);
+}
+
+void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {
+  out.clear();
+  std::vector<Canvas*> canvases;
+  auto gather = [&](Scene& s) {
+    for (Canvas* c : s.FindObjectsOfType<Canvas>())
+      if (c->IsActiveAndEnabled()) canvases.push_back(c);
+  };
+  if (Scene* s = engine().scenes.Current()) gather(*s);
+  gather(engine().scenes.Persistent());
+  // Nested canvases draw with their own order; a stable sort keeps hierarchy order within one order.
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : canvases) {
+    c->gameObject().Visit(
+        [&](GameObject& o) {
+          if (&o != &c->gameObject() && o.GetComponent<Canvas>()) return;  // drawn as its own canvas
+          if (!o.activeInHierarchy()) return;
+          for (auto& comp : o.components())
+            if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
+        },
+        false);
+  }
+}
+
+Graphic* UiSystem::RaycastAt(Vector2 px) const {
+  std::vector<Graphic*> list;
+  CollectDrawList(list);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget || !GroupBlocksRaycasts(g->gameObject())) continue;
+    auto* rt = g->gameObject().GetComponent<RectTransform>();
+    if (rt && rt->ScreenRect().Contains(px)) return g;
+  }
+  return nullptr;
+}
+
+namespace {
+template <class T>
+T* InParents(GameObject& o) {
+  return o.GetComponentInParent<T>();
+}
+Vector2 CanvasPos(const Graphic* g, Vector2 px) {
+  Canvas* c = g ? g->gameObject().GetComponentInParent<Canvas>() : nullptr;
+  return c ? c->ScreenToCanvas(px) : px;
+}
+}  // namespace
+
+bool UiSystem::HandlePointer(PointerPhase phase, const PointerEventData& e) {
+  if (phase == PointerPhase::Down) {
+    Graphic* hit = RaycastAt(e.screenPosition);
+    if (!hit) return false;
+    pressed_ = InParents<Selectable>(hit->gameObject());
+    if (pressed_ && !pressed_->IsInteractable()) pressed_ = nullptr;
+    scroll_ = InParents<ScrollRect>(hit->gameObject());
+    scrolling_ = false;
+    pressPx_ = e.screenPosition;
+    if (pressed_) pressed_->OnPress();
+    return true;
+  }
+  if (phase == PointerPhase::Move) {
+    if (scroll_ && !scrolling_ && (e.screenPosition - pressPx_).Length() >= engine().input.dragThresholdPx) {
+      scrolling_ = true;
+      if (pressed_) pressed_->OnRelease(false);  // a drag is no click
+      pressed_ = nullptr;
+      Graphic* g = scroll_->gameObject().GetComponent<Graphic>();
+      scroll_->BeginDrag(CanvasPos(g, pressPx_));
+    }
+    if (scrolling_) scroll_->Drag(CanvasPos(scroll_->gameObject().GetComponent<Graphic>(), e.screenPosition));
+    return true;
+  }
+  // Up
+  if (scrolling_ && scroll_) scroll_->EndDrag();
+  if (pressed_) {
+    Graphic* hit = RaycastAt(e.screenPosition);
+    bool inside = hit && InParents<Selectable>(hit->gameObject()) == pressed_;
+    Selectable* s = pressed_;
+    pressed_ = nullptr;
+    s->OnRelease(inside);
+  }
+  scroll_ = nullptr;
+  scrolling_ = false;
+  return true;
+}
+
+bool UiSystem::HandleKey(int key) {
+  if (selected && (!selected->IsActiveAndEnabled() || selected->gameObject().destroyed())) selected = nullptr;
+  if (key == Key::Enter) {
+    if (selected && selected->IsInteractable()) {
+      selected->OnSubmit();
+      return true;
+    }
+    return false;
+  }
+  if (key != Key::Up && key != Key::Down && key != Key::Left && key != Key::Right) return false;
+  if (!selected) {
+    // Start from the first interactable selectable in drawing order.
+    std::vector<Graphic*> list;
+    CollectDrawList(list);
+    for (Graphic* g : list)
+      if (auto* s = g->gameObject().GetComponent<Selectable>(); s && s->IsInteractable()) {
+        selected = s;
+        return true;
+      }
+    return false;
+  }
+  Selectable* next = key == Key::Up     ? selected->selectOnUp
+                     : key == Key::Down ? selected->selectOnDown
+                     : key == Key::Left ? selected->selectOnLeft
+                                        : selected->selectOnRight;
+  // Skip neighbours that cannot be used, following the same direction.
+  for (int guard = 0; next && !next->IsInteractable() && guard < 64; ++guard)
+    next = key == Key::Up     ? next->selectOnUp
+           : key == Key::Down ? next->selectOnDown
+           : key == Key::Left ? next->selectOnLeft
+                              : next->selectOnRight;
+  if (next) selected = next;
+  return next != nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+// The UI's share of input and drawing. It takes every pointer event that lands
+// on a raycast target of an enabled canvas (so the UI gets input before the
+// field), presses and clicks Selectables, drags scroll views, and moves the
+// keyboard selection along the navigation links (arrows, Enter). It also gives
+// the backends the widgets in drawing order.
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+
+namespace eng {
+
+class Canvas;
+class Graphic;
+class Selectable;
+class ScrollRect;
+
+class UiSystem : public Component, public IUiInputLayer {
+ public:
+  int ExecutionOrder() const override { return -50000; }
+  void Awake() override;
+  void OnDestroy() override;
+
+  bool HandlePointer(PointerPhase phase, const PointerEventData& e) override;
+  bool HandleKey(int key) override;
+
+  // Every visible graphic of every enabled canvas, back to front.
+  void CollectDrawList(std::vector<Graphic*>& out) const;
+  // The topmost raycast target under a screen point, or nullptr.
+  Graphic* RaycastAt(Vector2 screenPx) const;
+
+  Selectable* selected = nullptr;  // keyboard selection
+
+ private:
+  Selectable* pressed_ = nullptr;
+  ScrollRect* scroll_ = nullptr;
+  bool scrolling_ = false;
+  Vector2 pressPx_;
+};
+
+}  // namespace eng

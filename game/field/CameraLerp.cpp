@@ -1,0 +1,82 @@
+#include "game/field/CameraLerp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalDataManager.h"
+
+namespace qm {
+
+bool CameraLerp::SameSize(float a, float b) {
+  float diff = std::fabs(a - b);
+  return diff <= 1e-6f * std::max(std::fabs(a), std::fabs(b));
+}
+
+eng::Camera* CameraLerp::camera() {
+  if (!camera_) camera_ = gameObject().GetComponent<eng::Camera>();
+  return camera_;
+}
+
+EventManager* CameraLerp::events() {
+  if (!eventManager_)
+    if (auto* registry = GlobalDataManager::Of(engine())) eventManager_ = registry->EventManager();
+  return eventManager_;
+}
+
+void CameraLerp::RaiseResize() {
+  if (auto* bus = events()) bus->TriggerEvent(GameEvent_CAMERA_RESIZE);
+}
+
+void CameraLerp::Start() {
+  events();
+  // Until somebody sets a target the camera stays where the scene put it.
+  if (!targetSet_ && camera()) {
+    position = gameObject().Position();
+    cameraSize = camera_->orthographicSize;
+  }
+}
+
+void CameraLerp::SetSmooth(eng::Vector3 pos, float size) {
+  position = pos + offset;
+  cameraSize = size;
+  targetSet_ = true;
+}
+
+void CameraLerp::SetInstant(eng::Vector3 pos, float size) {
+  position = pos;
+  cameraSize = size;
+  targetSet_ = true;
+  gameObject().SetPosition(pos);
+  if (eng::Camera* cam = camera()) {
+    bool changed = cam->orthographicSize != size;
+    cam->orthographicSize = size;
+    // A jump changes the view as much as a glide does: the background must refit.
+    if (changed) RaiseResize();
+  }
+}
+
+void CameraLerp::Update() {
+  eng::Camera* cam = camera();
+  if (!cam) return;
+  float t = std::clamp(damp * static_cast<float>(engine().time.DeltaTime()), 0.0f, 1.0f);
+  if (t <= 0) return;  // game time stands still: nothing moves
+  gameObject().SetPosition(eng::Vector3::Lerp(gameObject().Position(), position, t));
+  float size = cam->orthographicSize;
+  if (size == cameraSize) return;
+  if (SameSize(size, cameraSize)) {
+    // The glide has arrived; drop the rounding residue so it cannot linger.
+    cam->orthographicSize = cameraSize;
+    return;
+  }
+  size += (cameraSize - size) * t;
+  // Within the tolerance the size lands exactly, so float rounding cannot leave
+  // it a hair short forever (which would raise the event every frame).
+  if (SameSize(size, cameraSize)) size = cameraSize;
+  cam->orthographicSize = size;
+  RaiseResize();
+}
+
+}  // namespace qm

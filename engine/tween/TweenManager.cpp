@@ -524,6 +524,15 @@ int TweenManager::KillAll(bool complete) {
   return hits;
 }
 
+void TweenManager::Clear() {
+  for (auto& p : live_) {
+    if (!p) continue;
+    p->killed = true;
+    dirty_ = true;
+  }
+  Compact();  // deferred to the next Update when called from tween code
+}
+
 size_t TweenManager::ActiveCount() const {
   size_t n = 0;
   for (const auto& p : live_)

@@ -100,6 +100,9 @@ class TweenManager {
   // Whether a live tween (top level or inside a sequence) has this target.
   bool IsTweening(const void* target) const;
   int KillAll(bool complete = false);
+  // Drops every tween without calling anything (not even OnKill): for shutting
+  // down after the objects the callbacks refer to are gone.
+  void Clear();
 
   // Number of live top-level tweens and sequences.
   size_t ActiveCount() const;

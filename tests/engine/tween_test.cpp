@@ -492,6 +492,45 @@ TEST_F(TweenTest, SequenceLoopsRestartAndYoyo) {
   EXPECT_EQ(y.v, 0.0f);
 }
 
+TEST_F(TweenTest, NestedAndIncrementalSequences) {
+  Value a, b;
+  std::vector<std::string> log;
+  Sequence inner = tm.NewSequence()
+                       .Append(tm.To(a.get(), a.set(), 1.0f, 0.25f).SetEase(EaseType::Linear))
+                       .Append(tm.To(a.get(), a.set(), 2.0f, 0.25f).SetEase(EaseType::Linear))
+                       .OnComplete([&] { log.push_back("inner"); });
+  tm.NewSequence()
+      .Append(inner)
+      .Append(tm.To(b.get(), b.set(), 1.0f, 0.25f).SetEase(EaseType::Linear))
+      .SetLoops(2)
+      .OnComplete([&] { log.push_back("outer"); });
+  Frame(0.25);
+  Frame(0.125);
+  EXPECT_FLOAT_EQ(a.v, 1.5f);
+  Frame(0.25);
+  EXPECT_EQ(a.v, 2.0f);
+  EXPECT_FLOAT_EQ(b.v, 0.5f);
+  Frame(0.25);  // 0.125 into the second pass: both rewound
+  EXPECT_FLOAT_EQ(a.v, 0.5f);
+  EXPECT_EQ(b.v, 0.0f);
+  Run(0.625);
+  EXPECT_EQ(a.v, 2.0f);
+  EXPECT_EQ(b.v, 1.0f);
+  EXPECT_EQ(log, (std::vector<std::string>{"inner", "inner", "outer"}));
+
+  Value x;
+  tm.NewSequence()
+      .Append(tm.By(x.get(), x.set(), 1.0f, 0.25f).SetEase(EaseType::Linear))
+      .AppendInterval(0.25f)
+      .SetLoops(3, LoopType::Incremental);
+  Frame(0.125);
+  EXPECT_FLOAT_EQ(x.v, 0.5f);
+  Run(0.5);  // 0.125 into the second pass: it carries on from 1
+  EXPECT_FLOAT_EQ(x.v, 1.5f);
+  Run(1.0);
+  EXPECT_EQ(x.v, 3.0f);
+}
+
 TEST_F(TweenTest, SequenceEaseShapesTheWholeTimeLine) {
   Value x;
   tm.NewSequence()
@@ -641,6 +680,19 @@ TEST_F(TweenTest, CompletingAnEndlessTweenEndsItsLoop) {
   t.Complete();
   EXPECT_EQ(x.v, 2.0f);
   EXPECT_EQ(completed, 1);
+}
+
+TEST_F(TweenTest, ClearDropsEverythingWithoutCallbacks) {
+  Value x;
+  int calls = 0;
+  Tween t = tm.To(x.get(), x.set(), 1.0f, 1.0f).OnKill([&] { ++calls; }).OnComplete([&] { ++calls; });
+  Frame(0.25);
+  tm.Clear();
+  EXPECT_FALSE(t.IsActive());
+  const int writes = x.writes;
+  Run(1.0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(x.writes, writes);
 }
 
 TEST_F(TweenTest, KillAllStopsEverything) {

@@ -59,8 +59,9 @@ class TweenControls {
   Self OnKill(TweenCallback cb) const;          // once, when the tween dies (after OnComplete)
 
   // --- Controls. From inside the tween's own callbacks Complete and Restart take
-  // effect as soon as the callback returns; Kill takes effect at once. Controls on
-  // a tween inside a sequence are refused (the sequence drives it).
+  // effect as soon as the callback returns; Kill takes effect at once. On a tween
+  // inside a sequence, Kill silences it (the rest of the sequence plays on) and
+  // the other controls are refused with a log line (the sequence drives it).
   void Kill(bool complete = false) const;
   // Jumps to the end (the end of the current loop for an endless tween), fires
   // OnComplete once, then dies unless auto-kill is off.

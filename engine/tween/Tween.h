@@ -110,7 +110,9 @@ class Tween : public TweenControls<Tween> {
 // A time line of tweens and callbacks. Items can only be added before the
 // sequence starts playing (the first Update after its creation starts it), and
 // only tweens that have not started yet and are in no other sequence can join;
-// a refused item is logged. An endless tween joins as a single loop.
+// a refused item is logged. An endless tween joins as a single loop. Tweens
+// inside a sequence run on the sequence's clock (its SetUpdate and time scale);
+// their own delays and loops stay part of their place on the time line.
 class Sequence : public TweenControls<Sequence> {
  public:
   Sequence() = default;

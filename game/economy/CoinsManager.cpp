@@ -80,7 +80,7 @@ void CoinsManager::LoadCoins() {
     eng::Log::Error(std::string(PREFIX) + "LoadCoins: no preference store");
   }
   if (!ValidAmount(value)) {
-    eng::Log::Error(std::string(PREFIX) + "stored coin balance " + StoredNumber::Format(value) + " read as 0");
+    eng::Log::Error(std::string(PREFIX) + "stored \"coins\" holds " + StoredNumber::Format(value) + "; read as 0");
     value = 0;
   }
   SetCoins(value);

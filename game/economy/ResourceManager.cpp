@@ -183,6 +183,7 @@ void ResourceManager::CountOfflineEarnings(double time) {
 
 void ResourceManager::ApplyOfflineEarnings() {
   for (auto& [type, r] : hashedResources) {
+    if (r->offlineEarnings == 0) continue;
     if (r->SetValue(r->value() + r->offlineEarnings, "ApplyOfflineEarnings")) r->offlineEarnings = 0;
   }
 }

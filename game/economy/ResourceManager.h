@@ -103,7 +103,8 @@ class ResourceManager : public eng::Component {
   // The amount shown and paid for a pending amount: doubled by the VIP benefit.
   static double OfflineEarningsShown(double pending);
 
-  // Designer-set: one record per kind, in order.
+  // Designer-set: one record per kind, in order. Not resized once the manager is set
+  // up: hashedResources and the OnChange subscribers point into it.
   std::vector<Resource> resources;
   // Built from `resources` when the manager is set up.
   std::map<ElementType, Resource*> hashedResources;

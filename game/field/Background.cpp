@@ -11,6 +11,18 @@
 
 namespace qm {
 
+Background& Background::CreateObject(eng::GameObject& camera) {
+  eng::GameObject& o = camera.CreateChild("Background");
+  o.transform.localPosition = {0, 0, 10};
+  auto& sprite = o.AddComponent<eng::SpriteRenderer>();
+  sprite.sprite = SPRITE;
+  sprite.size = {7.2f, 12.8f};  // the picture's 720 x 1280 at 100 pixels a unit
+  sprite.sortingOrder = -1000;
+  auto& background = o.AddComponent<Background>();
+  background.fitType = FitType::height;  // cover the view, keeping the picture's shape
+  return background;
+}
+
 void Background::Awake() {
   if (!eventManager_)
     if (auto* registry = GlobalDataManager::Of(engine())) eventManager_ = registry->EventManager();

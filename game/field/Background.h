@@ -16,6 +16,12 @@ class Background : public eng::Component {
 
   FitType fitType = FitType::width;
 
+  static constexpr const char* SPRITE = "sprites/ui/background";
+
+  // Builds the sea picture as a child "Background" of `camera` (so it follows the
+  // view), drawn behind everything and fitted to cover the view.
+  static Background& CreateObject(eng::GameObject& camera);
+
   void Awake() override;
   void OnDestroy() override;
 

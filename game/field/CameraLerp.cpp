@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
@@ -28,6 +29,13 @@ EventManager* CameraLerp::events() {
 
 void CameraLerp::RaiseResize() {
   if (auto* bus = events()) bus->TriggerEvent(GameEvent_CAMERA_RESIZE);
+}
+
+CameraLerp& CameraLerp::CreateObject(eng::Scene& scene) {
+  eng::GameObject& o = scene.CreateObject("Main Camera");
+  o.transform.localPosition = {0, 0, -10};
+  o.AddComponent<eng::Camera>();
+  return o.AddComponent<CameraLerp>();
 }
 
 void CameraLerp::Start() {

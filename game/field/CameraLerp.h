@@ -24,6 +24,9 @@ class CameraLerp : public eng::Component {
   eng::Vector3 position;
   float cameraSize = 5;
 
+  // Builds the main camera object "Main Camera" (camera and follower) at the scene root.
+  static CameraLerp& CreateObject(eng::Scene& scene);
+
   void Start() override;
   void Update() override;
 

@@ -5,6 +5,13 @@
 
 namespace qm {
 
+ElementMoveArrow& ElementMoveArrow::CreateObject(eng::GameObject& parent) {
+  eng::GameObject& o = parent.CreateChild("ElementMoveArrow");
+  auto& arrow = o.AddComponent<ElementMoveArrow>();
+  o.SetActive(false);
+  return arrow;
+}
+
 void ElementMoveArrow::Show(eng::Vector3 from, eng::Vector3 to) {
   int n = std::max(1, segments);
   eng::Vector3 d = to - from;

@@ -17,6 +17,9 @@ class ElementMoveArrow : public eng::Component {
 
   std::vector<eng::Vector3> points;  // the line, from start to end (world)
 
+  // Builds a hidden arrow "ElementMoveArrow" under `parent`.
+  static ElementMoveArrow& CreateObject(eng::GameObject& parent);
+
   // Shows the arrow from `from` to `to` (world positions).
   void Show(eng::Vector3 from, eng::Vector3 to);
   // Hides the arrow (its object is deactivated).

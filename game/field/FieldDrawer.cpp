@@ -35,6 +35,39 @@ std::string ShortNumber(double v) {
 
 // --- Lifecycle ---------------------------------------------------------------
 
+FieldDrawer& FieldDrawer::CreateObject(eng::Scene& scene, CameraLerp* lerp) {
+  eng::GameObject& root = scene.CreateObject("Field");
+  auto layer = [&root](const char* name, int order) -> eng::Tilemap* {
+    auto& t = root.CreateChild(name).AddComponent<eng::Tilemap>();
+    t.sortingOrder = order;
+    return &t;
+  };
+  // Children back to front, so that equal drawing orders still stack right.
+  eng::Tilemap* water = layer("Water", WATER_ORDER);
+  eng::Tilemap* shallow = layer("Shallow", SHALLOW_ORDER);
+  eng::Tilemap* ground = layer("Ground", GROUND_ORDER);
+  eng::Tilemap* surface = layer("Surface", SURFACE_ORDER);
+  eng::Tilemap* similar = layer("SimilarElementsHighlight", SIMILAR_ORDER);
+  eng::Tilemap* selection = layer("Selection", SELECTION_ORDER);
+  eng::GameObject& icon = root.CreateChild("DestroyIcon");
+  auto& iconSprite = icon.AddComponent<eng::SpriteRenderer>();
+  iconSprite.sprite = DESTROY_ICON_SPRITE;
+  iconSprite.size = {0.6f, 0.6f};
+  iconSprite.sortingOrder = DESTROY_ICON_ORDER;
+  iconSprite.visible = false;
+  auto& drawer = root.AddComponent<FieldDrawer>();
+  drawer.cameraLerp = lerp;
+  drawer.waterTilemap = water;
+  drawer.shallowTilemap = shallow;
+  drawer.groundTilemap = ground;
+  drawer.surfaceTilemap = surface;
+  drawer.similarElementsHighlightTilemap = similar;
+  drawer.selectionTilemap = selection;
+  drawer.destroyIconTransform = &icon;
+  drawer.destroyIconSpriteRenderer = &iconSprite;
+  return drawer;
+}
+
 void FieldDrawer::Awake() {
   if (!grid.root) grid.root = &gameObject();
   if (!bound_) {

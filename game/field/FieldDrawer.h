@@ -59,6 +59,15 @@ class FieldDrawer : public eng::Component {
   // The element shop screen is open (set 0.2 s after it opens or closes).
   bool crystalShopOpen = false;
 
+  // Drawing order of the layers (elements stand above, from 4 on).
+  static constexpr int WATER_ORDER = -6, SHALLOW_ORDER = -5, GROUND_ORDER = -4, SURFACE_ORDER = -3,
+                       SIMILAR_ORDER = -2, SELECTION_ORDER = -1, DESTROY_ICON_ORDER = 60;
+  static constexpr const char* DESTROY_ICON_SPRITE = "sprites/ui/destroy";
+
+  // Builds the field root "Field" with its six tile layers and the destroy icon,
+  // at the scene root, framed by `cameraLerp`.
+  static FieldDrawer& CreateObject(eng::Scene& scene, CameraLerp* cameraLerp);
+
   // Takes its grid and services; listens for screen, shop and tutorial events.
   void Awake() override;
   // Applies the look (cell size, tile anchor) and places the field root.

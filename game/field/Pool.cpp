@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 
 namespace qm {
@@ -14,6 +15,10 @@ void Pool::EnsureListed() {
     child->SetActive(false);
     if (std::find(objects.begin(), objects.end(), child.get()) == objects.end()) objects.push_back(child.get());
   }
+}
+
+Pool& Pool::CreateObject(eng::Scene& scene, const std::string& name) {
+  return scene.CreateObject(name).AddComponent<Pool>();
 }
 
 void Pool::Awake() { EnsureListed(); }

@@ -10,6 +10,7 @@
 // components and children). It should build the object inactive; the pool
 // activates it, so it wakes with its set-up complete, as a copy would.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -22,6 +23,9 @@ class Pool : public eng::Component {
 
   std::vector<eng::GameObject*> objects;  // the pooled objects, in listing order
   TemplateFactory templateFactory;
+
+  // Builds an object `name` with a pool at the scene root (no objects yet).
+  static Pool& CreateObject(eng::Scene& scene, const std::string& name);
 
   // Deactivates and lists every child.
   void Awake() override;

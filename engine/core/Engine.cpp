@@ -10,7 +10,7 @@ Engine::Engine() : scheduler_(std::make_unique<Scheduler>(time)), tweens_(std::m
 
 Engine::~Engine() {
   scenes.UnloadCurrent();
-  tweens_->KillAll();
+  tweens_->Clear();
 }
 
 Camera* Engine::MainCamera() {
@@ -31,7 +31,7 @@ void Engine::OnSceneUnloading(Scene&) {
   cameraCache_ = nullptr;
   input.Reset();
   scheduler_->Clear();
-  tweens_->KillAll(false);
+  tweens_->Clear();
 }
 
 namespace {

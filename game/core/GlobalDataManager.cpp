@@ -2,12 +2,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
+#include "game/core/SkinController.h"
+#include "game/economy/BoostManager.h"
+#include "game/field/FieldData.h"
 
 namespace qm {
 
 // Services the registry creates itself; each later subsystem adds its owner here.
-struct GlobalDataManager::Owned {};
+struct GlobalDataManager::Owned {
+  std::unique_ptr<qm::FieldData> fieldData;
+};
 
 GlobalDataManager::GlobalDataManager() = default;
 GlobalDataManager::~GlobalDataManager() = default;
@@ -33,13 +39,22 @@ void GlobalDataManager::Awake() {
   m_instance = this;
   owned_ = std::make_unique<Owned>();
   auto& scenes = engine().scenes;
-  (void)scenes;
   // 1. the event bus
   eventManager_ = std::make_unique<qm::EventManager>();
   // 2-4. game controller, analytics, remote configuration: added by their subsystems.
   // 5. the configuration record
   Config();
-  // 6-29: the remaining services join here in table order as their subsystems exist.
+  // 6. the field model
+  owned_->fieldData = std::make_unique<qm::FieldData>(eventManager_.get(), Config(), gameManager_, analyticsManager_,
+                                                      &engine().scheduler());
+  fieldData_ = owned_->fieldData.get();
+  // 8. the element catalogue
+  elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  // 18. boosters
+  boosterManager_ = scenes.FindObjectOfType<qm::BoostManager>(true);
+  // 19. skins
+  skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
+  // The remaining services join here in table order as their subsystems exist.
 }
 
 void GlobalDataManager::Start() { Singleton::Start(); }

@@ -1,9 +1,12 @@
 #include "game/core/Scenes.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
 #include "game/core/GlobalDataManager.h"
+#include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
+#include "game/economy/BoostManager.h"
 
 namespace qm {
 
@@ -19,6 +22,9 @@ void BuildMainScene(eng::Scene& scene) {
   auto& canvas = scene.CreateObject("StandartCanvas");
   auto& registry = registryObject.AddComponent<GlobalDataManager>();
   registry.standartCanvas = &canvas;
+  scene.CreateObject("ElementDataManager").AddComponent<ElementDataManager>();
+  scene.CreateObject("BoostManager").AddComponent<BoostManager>();
+  scene.CreateObject("SkinController").AddComponent<SkinController>();
 }
 
 void RegisterGameScenes(eng::SceneManager& scenes) {

@@ -79,10 +79,11 @@ void CameraLerp::Update() {
     cam->orthographicSize = cameraSize;
     return;
   }
-  size += (cameraSize - size) * t;
-  // Within the tolerance the size lands exactly, so float rounding cannot leave
-  // it a hair short forever (which would raise the event every frame).
-  if (SameSize(size, cameraSize)) size = cameraSize;
+  float next = size + (cameraSize - size) * t;
+  // Within the tolerance, or when the step is too small to change the number at
+  // all, the size lands exactly: float rounding must not leave it a hair short
+  // for ever (which would raise the event every frame).
+  size = (next == size || SameSize(next, cameraSize)) ? cameraSize : next;
   cam->orthographicSize = size;
   RaiseResize();
 }

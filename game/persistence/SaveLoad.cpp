@@ -1,0 +1,619 @@
+#include "game/persistence/SaveLoad.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/time/WallClock.h"
+#include "game/core/ElementDataManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameConfig.h"
+#include "game/economy/BoostManager.h"
+#include "game/economy/CoinsManager.h"
+#include "game/economy/Experience.h"
+#include "game/economy/Resource.h"
+#include "game/economy/ResourceManager.h"
+#include "game/field/Element.h"
+#include "game/field/FieldData.h"
+#include "game/field/GameManager.h"
+#include "game/persistence/SaveFormats.h"
+#include "game/shops/CrystalShop.h"
+
+namespace qm {
+
+namespace {
+constexpr const char* kTag = "SAVE LOAD: ";
+}
+
+SaveLoad::SaveLoad(GameManager* gameManager, FieldData* fieldData, FieldDrawer* fieldDrawer,
+                   ResourceManager* resourceManager, ElementDataManager* elementDataManager,
+                   EventManager* eventManager, CrystalShop* crystalShop, ExperienceManager* experienceManager,
+                   CoinsManager* coinsManager, BoostManager* boosterManager, VibrationManager* vibrationManager,
+                   AudioManager* audioManager, GameConfig* config, Platform platform)
+    : gameManager_(gameManager),
+      fieldData_(fieldData),
+      fieldDrawer_(fieldDrawer),
+      resourceManager_(resourceManager),
+      elementDataManager_(elementDataManager),
+      eventManager_(eventManager),
+      crystalShop_(crystalShop),
+      experienceManager_(experienceManager),
+      coinsManager_(coinsManager),
+      boosterManager_(boosterManager),
+      vibrationManager_(vibrationManager),
+      audioManager_(audioManager),
+      config_(config),
+      platform_(platform) {
+  InstallDefaultSeams();
+  if (fieldData_) {
+    fieldData_->hooks.saveElements = [this] { SaveElements(); };
+    fieldData_->hooks.saveCollection = [this] { SaveCollection(); };
+  }
+  if (resourceManager_) resourceManager_->SetUpdateSaveTime([this] { UpdateSaveTime(); });
+  Listen();
+}
+
+SaveLoad::~SaveLoad() {
+  if (eventManager_) eventManager_->StopAllOf(this);
+  if (fieldData_) {
+    fieldData_->hooks.saveElements = nullptr;
+    fieldData_->hooks.saveCollection = nullptr;
+  }
+}
+
+void SaveLoad::InstallDefaultSeams() {
+  if (!boosterManager_) return;
+  BoostManager* b = boosterManager_;
+  seams.getBoosterSave = [this, b] {
+    BoosterSave s = boosterRest_;
+    s.ConstantMultiplier = b->constantMultiplier;
+    s.TemporaryMultiplier = b->temporaryMultiplier;
+    return s;
+  };
+  seams.setBoosterSave = [this, b](const BoosterSave& s) {
+    boosterRest_ = s;
+    b->constantMultiplier = std::max<int32_t>(s.ConstantMultiplier, 0);
+    b->temporaryMultiplier = s.TemporaryMultiplier;
+    if (eventManager_) eventManager_->TriggerEvent(GameEvent_MULTIPLIER_CHANGED);
+  };
+  seams.grantVipBenefit = [this, b] {
+    b->constantMultiplier = std::max<int32_t>(b->constantMultiplier + 2, 0);
+    if (eventManager_) {
+      eventManager_->TriggerEvent(GameEvent_MULTIPLIER_CHANGED);
+      eventManager_->TriggerEvent(GameEvent_BOOSTER_MULTIPLIER_ADDED);
+    }
+  };
+}
+
+void SaveLoad::Listen() {
+  if (!eventManager_) return;
+  auto on = [this](GameEvent e, const char* tag, std::function<void()> fn) {
+    eventManager_->StartListening(e, ListenerKey::Of(this, tag), MyEvent::Empty(std::move(fn)));
+  };
+  on(GameEvent_MERGE, "merge", [this] {
+    SaveMaxUnlocked();
+    SaveElements();
+  });
+  on(GameEvent_NEW_CELL_CREATED, "new_cell", [this] { SaveField(); });
+  on(GameEvent_SAVE_FIELD, "save_field", [this] { SaveField(); });
+  on(GameEvent_ELEMENT_PURCHASED, "purchased", [this] { SaveElementsPurchases(); });
+  on(GameEvent_EXPERIENCE_ADDED, "experience", [this] { SaveExperience(); });
+  on(GameEvent_COINS_VALUE_CHANGED, "coins", [this] { SaveCoins(); });
+  on(GameEvent_BOOSTER_MULTIPLIER_ADDED, "booster", [this] { SaveBoosters(); });
+  on(GameEvent_AD_WATCH_BOOSTER_ADDED, "ad_watch", [this] { SaveBoosters(); });
+  on(GameEvent_CRYSTAL_SHOP_BONUS_CHEST_PURCHASED, "bonus_chest",
+     [this] { IncrementCrystalShopBonusChestPurchases(); });
+  on(GameEvent_CRYSTAL_SHOP_MULTIPLIER_BOOST_PURCHASED, "multiplier_boost",
+     [this] { IncrementCrystalShopMultiplierBoostPurchases(); });
+  on(GameEvent_OPTIONS_VIBRATION_TOGGLE, "vibration", [this] { SaveOptionVibration(); });
+  on(GameEvent_OPTIONS_AUDIO_TOGGLE, "audio", [this] { SaveOptionAudio(); });
+}
+
+void SaveLoad::Bad(const char* key, const std::string& why, const std::string& fallback) {
+  eng::Log::Error(std::string(kTag) + "\"" + key + "\": " + why + "; " + fallback);
+}
+
+std::string SaveLoad::ReadString(const char* key) const {
+  if (!platform_.prefs) return {};
+  auto v = platform_.prefs->Get(key);
+  if (!v) return {};
+  if (auto* s = std::get_if<std::string>(&*v)) return *s;
+  // An integer where text belongs: read its digits as the text.
+  return std::to_string(std::get<int64_t>(*v));
+}
+
+// --- Saving -------------------------------------------------------------------
+
+void SaveLoad::SaveField() {
+  if (!fieldData_ || !fieldData_->Rows || !platform_.prefs) return;
+  std::vector<int32_t> lengths, types;
+  for (const auto& row : *fieldData_->Rows) {
+    lengths.push_back(static_cast<int32_t>(row.size()));
+    for (const auto& cell : row) types.push_back(static_cast<int32_t>(cell.type));
+  }
+  platform_.prefs->SetString(FIELD_SAVE_KEY, ListText::Format(lengths));
+  platform_.prefs->SetString(FIELD_TYPES_SAVE_KEY, ListText::Format(types));
+  UpdateSaveTime();
+}
+
+void SaveLoad::SaveElements() {
+  if (!fieldData_ || !fieldData_->Rows || !platform_.prefs) return;
+  std::vector<ElementSaveData> list;
+  for (Cell* cell : fieldData_->GetBusyCells()) list.push_back(ElementSaveData::FromCell(*cell));
+  platform_.prefs->SetString(ELEMENTS_SAVE_KEY, ElementSaveData::ListToV1(list));
+  platform_.prefs->SetString(ELEMENTS_SAVE_KEY_V2, ElementSaveData::ListToJson(list));
+  platform_.prefs->SetInt(SAVE_VERSION_KEY, SAVE_VERSION);
+  UpdateSaveTime();
+}
+
+void SaveLoad::SaveMaxUnlocked() {
+  if (!elementDataManager_ || !platform_.prefs) return;
+  const auto& data = elementDataManager_->data;
+  maxUnlocked.resize(data.size(), -1);
+  for (size_t i = 0; i < data.size(); ++i) maxUnlocked[i] = data[i].maxUnlocked;
+  platform_.prefs->SetString(MAX_UNLOCKED_SAVE_KEY, SaveJson::Dump(SaveJson::FromIntArray(maxUnlocked)));
+  UpdateSaveTime();
+}
+
+void SaveLoad::SaveBoosters() {
+  if (!seams.getBoosterSave || !platform_.prefs) return;
+  platform_.prefs->SetString(KEY_BOOSTERS, seams.getBoosterSave().ToJson());
+}
+
+void SaveLoad::SaveCollection() {
+  if (!seams.getCollection || !platform_.prefs) return;
+  platform_.prefs->SetString(COLLECTION, CollectionSaveText::ToJson(seams.getCollection()));
+}
+
+void SaveLoad::SaveResource(ElementType type) {
+  if (!resourceManager_ || !platform_.prefs) return;
+  platform_.prefs->SetString(std::string(ElementTypeName(type)),
+                             StoredNumber::Format(resourceManager_->GetResourceValue(type)));
+  UpdateSaveTime();
+}
+
+void SaveLoad::UpdateSaveTime() {
+  if (!platform_.clock) return;
+  DateTimeStamp now = DateTimeStamp::NowLocal(*platform_.clock);
+  lastSaveTime = now.Packed();
+  if (platform_.prefs) platform_.prefs->SetString(LAST_SAVE_TIME, now.ToString());
+}
+
+void SaveLoad::SaveElementsPurchases() {
+  if (!crystalShop_ || !platform_.prefs) return;
+  platform_.prefs->SetString(ELEMENTS_PURCHASES,
+                             SaveJson::Dump(SaveJson::FromIntMatrix(crystalShop_->elementsPurchaseRegistry)));
+}
+
+void SaveLoad::SaveExperience() {
+  if (!experienceManager_ || !platform_.prefs) return;
+  platform_.prefs->SetString(EXPERIENCE, experienceManager_->data.ToJson());
+}
+
+void SaveLoad::SaveCoins() {
+  if (!coinsManager_ || !platform_.prefs) return;
+  platform_.prefs->SetString(COINS, StoredNumber::Format(coinsManager_->Coins()));
+}
+
+void SaveLoad::IncrementCrystalShopBonusChestPurchases() {
+  if (platform_.prefs) platform_.prefs->SetInt(COIN_SHOP_BONUS_CHEST_PURCHASES, GetCrystalShopBonusChestPurchases() + 1);
+}
+
+void SaveLoad::IncrementCrystalShopMultiplierBoostPurchases() {
+  if (platform_.prefs)
+    platform_.prefs->SetInt(COIN_SHOP_MULTIPLIER_BOOST_PURCHASES, GetCrystalShopMultiplierBoostPurchases() + 1);
+}
+
+int64_t SaveLoad::GetCrystalShopBonusChestPurchases() const {
+  return platform_.prefs ? platform_.prefs->GetInt(COIN_SHOP_BONUS_CHEST_PURCHASES, 0) : 0;
+}
+
+int64_t SaveLoad::GetCrystalShopMultiplierBoostPurchases() const {
+  return platform_.prefs ? platform_.prefs->GetInt(COIN_SHOP_MULTIPLIER_BOOST_PURCHASES, 0) : 0;
+}
+
+void SaveLoad::SaveOptionVibration() {
+  if (!seams.vibrationEnabled || !platform_.prefs) return;
+  platform_.prefs->SetInt(OPTION_VIBRATION, seams.vibrationEnabled() ? 1 : 0);
+}
+
+void SaveLoad::SaveOptionAudio() {
+  if (!seams.audioEnabled || !platform_.prefs) return;
+  platform_.prefs->SetInt(OPTION_AUDIO, seams.audioEnabled() ? 1 : 0);
+}
+
+void SaveLoad::SaveChestCounter() {
+  if (!gameManager_ || !platform_.prefs) return;
+  platform_.prefs->SetInt(CHEST_COUNTER, gameManager_->ChestCounter());
+}
+
+void SaveLoad::SaveLevelTime() {
+  if (platform_.prefs) platform_.prefs->SetString(START_LEVEL_TIME_TIME, StoredNumber::Format(levelTime));
+}
+
+void SaveLoad::SaveNextSpinTime() {
+  if (!platform_.clock || !platform_.prefs) return;
+  double wait = platform_.developmentBuild ? 30.0 : (config_ ? config_->wheelFortuneVideoSpan : 8) * 3600.0;
+  platform_.prefs->SetString(KEY_LAST_USED_SPIN_TIME,
+                             DateTimeStamp::NowUtc(*platform_.clock).AddSeconds(wait).ToString());
+}
+
+void SaveLoad::SaveUnusedSpins(int32_t count) {
+  int32_t max = std::max<int32_t>(config_ ? config_->wheelFortuneVideoPerDay : 0, 0);
+  count = std::clamp<int32_t>(count, 0, max);
+  if (platform_.prefs) platform_.prefs->SetInt(KEY_UNUSED_SPIN_LEFT, count);
+  if (eventManager_) eventManager_->TriggerEvent(GameEvent_WHEEL_FORTUNE_CHANGED_FREE_SPIN);
+}
+
+void SaveLoad::IncreaseUnusedSpins() {
+  int32_t n = LoadUnusedSpinLeft();
+  SaveUnusedSpins(n == INT32_MAX ? n : n + 1);
+}
+
+void SaveLoad::DecreaseUnusedSpins() {
+  int32_t n = LoadUnusedSpinLeft();
+  SaveUnusedSpins(n == INT32_MIN ? n : n - 1);
+}
+
+void SaveLoad::SavePrizeList(const FortunePrizeList& list) {
+  if (platform_.prefs) platform_.prefs->SetString(KEY_FORTUNE_PRIZE_LIST, list.ToJson());
+}
+
+void SaveLoad::SaveBoxQueue() {
+  if (!gameManager_ || !gameManager_->boxQueue || !platform_.prefs) return;
+  platform_.prefs->SetString(KEY_BOX_QUEUE, WaitBox::QueueToJson(*gameManager_->boxQueue));
+}
+
+void SaveLoad::Save() {
+  SaveField();
+  SaveElements();
+  SaveMaxUnlocked();
+  SaveBoosters();
+  SaveCollection();
+}
+
+// --- Loading ------------------------------------------------------------------
+
+void SaveLoad::Load() {
+  LoadLastSaveTime();
+  LoadLevelTime();
+  LoadField();
+  LoadResources();
+  LoadExperience();
+  LoadElements();
+  LoadMaxUnlocked();
+  LoadElementsPurchases();
+  LoadCoins();
+  LoadBoosters();
+  LoadOptionAudio();
+  LoadOptionVibration();
+  LoadChestCounter();
+  LoadBoxQueue();
+  LoadCollection();
+  if (eventManager_) eventManager_->TriggerEvent(GameEvent_LOADING_COMPLETED);
+}
+
+void SaveLoad::LoadLastSaveTime() {
+  DateTimeStamp now = platform_.clock ? DateTimeStamp::NowLocal(*platform_.clock) : DateTimeStamp();
+  DateTimeStamp saved = DateTimeStamp::Parse(ReadString(LAST_SAVE_TIME), DateTimeStamp(), LAST_SAVE_TIME);
+  lastSaveTime = saved.IsMinValue() ? now.Packed() : saved.Packed();
+}
+
+double SaveLoad::LoadLevelTime() {
+  std::string text = ReadString(START_LEVEL_TIME_TIME);
+  auto v = StoredNumber::Parse(text, std::string(kTag) + "\"" + START_LEVEL_TIME_TIME + "\"");
+  levelTime = v ? *v : 0;
+  return levelTime;
+}
+
+std::vector<std::vector<CellType>> SaveLoad::ParseFieldGrid(std::string_view rowsText, std::string_view typesText) {
+  auto rows = ListText::Split(rowsText);
+  auto types = ListText::Split(typesText);
+  // The empty text after the final comma is not an entry.
+  if (!rows.empty() && rows.back().empty()) rows.pop_back();
+  if (!types.empty() && types.back().empty()) types.pop_back();
+
+  std::vector<std::vector<CellType>> grid;
+  size_t nextType = 0;
+  int64_t cells = 0;
+  int badRows = 0, badTypes = 0;
+  bool cut = false;
+  for (std::string_view entry : rows) {
+    bool ok = true;
+    int32_t length = ListText::ParseEntry(entry, &ok);
+    if (!ok || length < 0) {
+      ++badRows;
+      length = 0;
+    }
+    if (cells + length > MAX_LOADED_CELLS) {
+      length = static_cast<int32_t>(std::max<int64_t>(MAX_LOADED_CELLS - cells, 0));
+      cut = true;
+    }
+    std::vector<CellType> row;
+    row.reserve(static_cast<size_t>(length));
+    for (int32_t x = 0; x < length; ++x) {
+      CellType type = CellType::Ground;
+      if (nextType < types.size()) {
+        bool typeOk = true;
+        int32_t t = ListText::ParseEntry(types[nextType++], &typeOk);
+        auto known = CellTypeFromInt(t);
+        if (!typeOk || !known) ++badTypes;
+        type = known.value_or(CellType::Ground);
+      }
+      row.push_back(type);
+    }
+    cells += length;
+    grid.push_back(std::move(row));
+    if (cut) break;
+  }
+  if (badRows) Bad(FIELD_SAVE_KEY, std::to_string(badRows) + " unreadable row lengths", "those rows are empty");
+  if (badTypes) Bad(FIELD_TYPES_SAVE_KEY, std::to_string(badTypes) + " unreadable cell types", "those cells are Ground");
+  if (cut) Bad(FIELD_SAVE_KEY, "more than " + std::to_string(MAX_LOADED_CELLS) + " cells", "the field is cut there");
+  return grid;
+}
+
+void SaveLoad::LoadField() {
+  if (!fieldData_) return;
+  std::string rows = ReadString(FIELD_SAVE_KEY);
+  if (rows.empty()) {
+    if (platform_.prefs) platform_.prefs->SetInt(TUTORIAL_COMPLETE, 0);
+    fieldData_->BuildEmpty(START_FIELD_WIDTH, START_FIELD_HEIGHT);
+    return;
+  }
+  auto types = ParseFieldGrid(rows, ReadString(FIELD_TYPES_SAVE_KEY));
+  FieldData::Grid grid;
+  for (size_t y = 0; y < types.size(); ++y) {
+    FieldData::Row row;
+    for (size_t x = 0; x < types[y].size(); ++x)
+      row.emplace_back(eng::Vector3Int{static_cast<int32_t>(x), static_cast<int32_t>(y), 0}, types[y][x]);
+    grid.push_back(std::move(row));
+  }
+  fieldData_->SetRows(std::move(grid));
+  // Pay cells get their marker once the grid stands (the marker keeps the cell's address).
+  if (gameManager_) {
+    for (auto& row : *fieldData_->Rows)
+      for (auto& cell : row)
+        if (cell.type == CellType::PayCell) gameManager_->CreatePayCell(cell);
+  }
+  if (platform_.prefs) platform_.prefs->SetInt(TUTORIAL_COMPLETE, 1);
+}
+
+void SaveLoad::LoadResources() {
+  if (!resourceManager_) return;
+  for (const Resource& r : resourceManager_->resources) LoadResource(r.type);
+}
+
+void SaveLoad::LoadResource(ElementType type) {
+  if (!resourceManager_) return;
+  std::string key(ElementTypeName(type));
+  std::string text = ReadString(key.c_str());
+  auto v = StoredNumber::Parse(text, std::string(kTag) + "\"" + key + "\"");
+  double value = v ? *v : 0;
+  if (!Resource::IsValidBalance(value)) {
+    Bad(key.c_str(), "the balance " + text + " is not a balance", "it reads as 0");
+    value = 0;
+  }
+  resourceManager_->SetResourceValue(type, value);
+}
+
+void SaveLoad::LoadExperience() {
+  if (!experienceManager_) return;
+  Experience e;
+  std::string text = ReadString(EXPERIENCE);
+  if (!text.empty()) {
+    std::string error;
+    if (auto read = Experience::FromJson(text, error))
+      e = *read;
+    else
+      Bad(EXPERIENCE, error, "level 1 and no experience are used");
+  }
+  experienceManager_->SetExperience(e.level, e.experience);
+}
+
+void SaveLoad::LoadElements() {
+  int64_t version = platform_.prefs ? platform_.prefs->GetInt(SAVE_VERSION_KEY, 1) : 1;
+  if (version == 2)
+    LoadElements_v2();
+  else if (version == 1)
+    LoadElements_v1();
+  else
+    Bad(SAVE_VERSION_KEY, "unknown version " + std::to_string(version), "no elements are loaded");
+}
+
+void SaveLoad::PlaceLoadedElement(const ElementSaveData& data, bool adjustBox) {
+  if (!fieldData_ || !fieldData_->CellExists(data.x, data.y)) return;  // dropped silently
+  Cell* cell = fieldData_->GetCell(data.x, data.y);
+  if (!cell) return;
+  if (cell->element) {
+    eng::Log::Error(std::string(kTag) + "two saved elements on cell (" + std::to_string(data.x) + ", " +
+                    std::to_string(data.y) + "); the later one is left out");
+    return;
+  }
+  Element* element = nullptr;
+  if (fieldData_->hooks.getElementObject) element = fieldData_->hooks.getElementObject();
+  if (!element && gameManager_) element = gameManager_->GetElementObject();
+  if (!element) {
+    eng::Log::Error(std::string(kTag) + "no element object for a saved element");
+    return;
+  }
+  BoxType box = data.box;
+  if (adjustBox && config_ && !config_->adsEnabled && static_cast<int32_t>(box) > static_cast<int32_t>(BoxType::CHEST))
+    box = BoxType::CHEST;
+  element->Setup(data.id, box);
+  element->gameObject().SetPosition(element->CellWorldPosition(*cell));
+  element->spawnedOnStart = true;
+  cell->element = element;
+  if (data.id.index >= 0) element->dragEnabled = box == BoxType::NONE;
+}
+
+void SaveLoad::LoadElements_v2() {
+  std::string text = ReadString(ELEMENTS_SAVE_KEY_V2);
+  if (text.empty()) return;
+  std::string error;
+  int skipped = 0;
+  auto list = ElementSaveData::ListFromJson(text, error, skipped);
+  if (!list) {
+    Bad(ELEMENTS_SAVE_KEY_V2, error, "no elements are loaded");
+    return;
+  }
+  if (skipped) Bad(ELEMENTS_SAVE_KEY_V2, std::to_string(skipped) + " broken entries (" + error + ")", "they are left out");
+  for (const auto& e : *list) PlaceLoadedElement(e, true);
+}
+
+void SaveLoad::LoadElements_v1() {
+  int skipped = 0;
+  auto list = ElementSaveData::ListFromV1(ReadString(ELEMENTS_SAVE_KEY), skipped);
+  if (skipped) Bad(ELEMENTS_SAVE_KEY, std::to_string(skipped) + " entries of unknown kinds or crates", "they are left out");
+  for (const auto& e : list) PlaceLoadedElement(e, false);
+}
+
+void SaveLoad::LoadMaxUnlocked() {
+  if (!elementDataManager_) return;
+  auto& data = elementDataManager_->data;
+  std::string text = ReadString(MAX_UNLOCKED_SAVE_KEY);
+  std::vector<int32_t> saved;
+  bool have = false;
+  if (!text.empty()) {
+    std::string error;
+    auto j = SaveJson::Parse(text, error);
+    if (j && SaveJson::ToIntArray(*j, saved, error))
+      have = true;
+    else
+      Bad(MAX_UNLOCKED_SAVE_KEY, error, "nothing is discovered");
+  }
+  if (!have) {
+    for (auto& record : data) elementDataManager_->LoadMaxUnlocked(record.type, -1);
+    maxUnlocked.assign(data.size(), -1);
+    return;
+  }
+  size_t n = std::min(saved.size(), data.size());
+  for (size_t i = 0; i < n; ++i) {
+    elementDataManager_->LoadMaxUnlocked(data[i].type, saved[i]);
+    eng::Log::Trace(std::string(kTag) + "max_unlocked[" + std::to_string(i) + "] = " + std::to_string(saved[i]));
+  }
+  maxUnlocked.resize(data.size(), -1);
+  for (size_t i = 0; i < data.size(); ++i) maxUnlocked[i] = data[i].maxUnlocked;
+}
+
+void SaveLoad::LoadElementsPurchases() {
+  if (!crystalShop_) return;
+  std::string text = ReadString(ELEMENTS_PURCHASES);
+  if (text.empty()) return;
+  std::string error;
+  std::vector<std::vector<int32_t>> saved;
+  auto j = SaveJson::Parse(text, error);
+  if (!j || !SaveJson::ToIntMatrix(*j, saved, error)) {
+    Bad(ELEMENTS_PURCHASES, error, "no purchases are counted");
+    return;
+  }
+  auto& registry = crystalShop_->elementsPurchaseRegistry;
+  for (size_t i = 0; i < std::min(saved.size(), registry.size()); ++i)
+    for (size_t k = 0; k < std::min(saved[i].size(), registry[i].size()); ++k) registry[i][k] = saved[i][k];
+}
+
+void SaveLoad::LoadCoins() {
+  if (!coinsManager_) return;
+  std::string text = ReadString(COINS);
+  auto v = StoredNumber::Parse(text, std::string(kTag) + "\"" + COINS + "\"");
+  double value = v ? *v : 0;
+  if (!(value >= 0) || !std::isfinite(value)) {
+    Bad(COINS, "the balance " + text + " is not a balance", "it reads as 0");
+    value = 0;
+  }
+  coinsManager_->SetCoins(value);
+}
+
+void SaveLoad::LoadBoosters() {
+  if (!seams.setBoosterSave) return;
+  std::string text = ReadString(KEY_BOOSTERS);
+  BoosterSave save;
+  bool have = false;
+  if (!text.empty()) {
+    std::string error;
+    if (auto read = BoosterSave::FromJson(text, error)) {
+      save = *read;
+      have = true;
+    } else {
+      Bad(KEY_BOOSTERS, error, "no boosters (the VIP benefit is granted again)");
+    }
+  }
+  seams.setBoosterSave(save);
+  // Every player is a VIP: the benefit joins the constant multiplier once, when the
+  // game starts without a booster record, and is saved with it from then on.
+  if (!have && seams.grantVipBenefit) seams.grantVipBenefit();
+}
+
+void SaveLoad::LoadOptionAudio() {
+  if (!seams.setAudioEnabled) return;
+  seams.setAudioEnabled((platform_.prefs ? platform_.prefs->GetInt(OPTION_AUDIO, 1) : 1) == 1);
+}
+
+void SaveLoad::LoadOptionVibration() {
+  if (!seams.setVibrationEnabled) return;
+  seams.setVibrationEnabled((platform_.prefs ? platform_.prefs->GetInt(OPTION_VIBRATION, 0) : 0) == 1);
+}
+
+void SaveLoad::LoadChestCounter() {
+  if (!gameManager_) return;
+  int64_t v = platform_.prefs ? platform_.prefs->GetInt(CHEST_COUNTER, 0) : 0;
+  gameManager_->chestCounter = static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX));
+}
+
+void SaveLoad::LoadBoxQueue() {
+  if (!gameManager_) return;
+  gameManager_->boxQueue.emplace();
+  if (!platform_.prefs || !platform_.prefs->HasKey(KEY_BOX_QUEUE)) {
+    eng::Log::Trace("KEY_BOX_QUEUE: empty");
+    return;
+  }
+  std::string text = ReadString(KEY_BOX_QUEUE);
+  eng::Log::Trace("KEY_BOX_QUEUE: " + text);
+  std::string error;
+  int skipped = 0;
+  auto list = WaitBox::QueueFromJson(text, error, &skipped);
+  if (!list) {
+    Bad(KEY_BOX_QUEUE, error, "the queue is empty");
+    return;
+  }
+  if (skipped) Bad(KEY_BOX_QUEUE, std::to_string(skipped) + " broken entries (" + error + ")", "they are left out");
+  for (const auto& box : *list) gameManager_->boxQueue->push_back(box);
+}
+
+void SaveLoad::LoadCollection() {
+  if (!seams.setCollection) return;
+  std::string text = ReadString(COLLECTION);
+  if (text.empty()) return;
+  std::string error;
+  int skipped = 0;
+  auto read = CollectionSaveText::FromJson(text, error, skipped);
+  if (!read) {
+    Bad(COLLECTION, error, "the collection stays as it is");
+    return;
+  }
+  if (skipped) Bad(COLLECTION, std::to_string(skipped) + " broken entries (" + error + ")", "they are left out");
+  seams.setCollection(std::move(*read));
+}
+
+DateTimeStamp SaveLoad::LoadNextSpinTime() const {
+  return DateTimeStamp::Parse(ReadString(KEY_LAST_USED_SPIN_TIME), DateTimeStamp::MinValue(),
+                              KEY_LAST_USED_SPIN_TIME);
+}
+
+int32_t SaveLoad::LoadUnusedSpinLeft() const {
+  int32_t max = std::max<int32_t>(config_ ? config_->wheelFortuneVideoPerDay : 0, 0);
+  if (!platform_.prefs || !platform_.prefs->HasKey(KEY_UNUSED_SPIN_LEFT)) return max;
+  int64_t v = platform_.prefs->GetInt(KEY_UNUSED_SPIN_LEFT, max);
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, max));
+}
+
+std::optional<FortunePrizeList> SaveLoad::LoadPrizeList() const {
+  std::string text = ReadString(KEY_FORTUNE_PRIZE_LIST);
+  if (text.empty()) return std::nullopt;
+  std::string error;
+  auto read = FortunePrizeList::FromJson(text, error);
+  if (!read) Bad(KEY_FORTUNE_PRIZE_LIST, error, "no prizes are pending");
+  return read;
+}
+
+}  // namespace qm

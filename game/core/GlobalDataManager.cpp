@@ -7,16 +7,24 @@
 #include "game/core/SkinController.h"
 #include "game/economy/BoostManager.h"
 #include "game/field/FieldData.h"
+#include "game/economy/Experience.h"
+#include "game/field/GameManager.h"
+#include "game/persistence/SaveLoad.h"
+#include "game/shops/CrystalShop.h"
 
 namespace qm {
 
 // Services the registry creates itself; each later subsystem adds its owner here.
 struct GlobalDataManager::Owned {
   std::unique_ptr<qm::FieldData> fieldData;
+  std::unique_ptr<qm::ExperienceManager> experienceManager;
+  std::unique_ptr<qm::CrystalShop> crystalShop;
+  std::unique_ptr<qm::SaveLoad> saveLoad;
 };
 
 GlobalDataManager::GlobalDataManager() = default;
-GlobalDataManager::~GlobalDataManager() = default;
+// The created services go first, while the event bus they listen on still stands.
+GlobalDataManager::~GlobalDataManager() { owned_.reset(); }
 
 GameConfig* GlobalDataManager::Config() {
   if (m_config) return m_config.get();
@@ -41,7 +49,9 @@ void GlobalDataManager::Awake() {
   auto& scenes = engine().scenes;
   // 1. the event bus
   eventManager_ = std::make_unique<qm::EventManager>();
-  // 2-4. game controller, analytics, remote configuration: added by their subsystems.
+  // 2. the game controller
+  gameManager_ = scenes.FindObjectOfType<qm::GameManager>();
+  // 3-4. analytics, remote configuration: added by their subsystems.
   // 5. the configuration record
   Config();
   // 6. the field model
@@ -50,14 +60,31 @@ void GlobalDataManager::Awake() {
   fieldData_ = owned_->fieldData.get();
   // 8. the element catalogue
   elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  // 16. experience and levels
+  owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());
+  experienceManager_ = owned_->experienceManager.get();
   // 18. boosters
   boosterManager_ = scenes.FindObjectOfType<qm::BoostManager>(true);
   // 19. skins
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
-  // The remaining services join here in table order as their subsystems exist.
+  // 26. the element shop
+  owned_->crystalShop = std::make_unique<qm::CrystalShop>(
+      fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,
+      experienceManager_, vibrationManager_, cheatManager_, skinController_, analyticsManager_, gameManager_);
+  crystalShop_ = owned_->crystalShop.get();
+  // 27. the save store
+  owned_->saveLoad = std::make_unique<qm::SaveLoad>(
+      gameManager_, fieldData_, fieldDrawer_, resourceManager_, elementDataManager_, eventManager_.get(), crystalShop_,
+      experienceManager_, coinsManager_, boosterManager_, vibrationManager_, audioManager_, m_config.get(),
+      qm::SaveLoad::Platform{engine().prefs, engine().wallClock, false});
+  saveLoad_ = owned_->saveLoad.get();
 }
 
-void GlobalDataManager::Start() { Singleton::Start(); }
+void GlobalDataManager::Start() {
+  Singleton::Start();
+  // The element shop's purchase registry must stand before the game controller loads.
+  if (crystalShop_) crystalShop_->Init();
+}
 
 void GlobalDataManager::OnDestroy() {
   Singleton::OnDestroy();

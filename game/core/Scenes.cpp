@@ -6,6 +6,8 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
+#include "game/field/GameManager.h"
+#include "game/field/Pool.h"
 #include "game/economy/BoostManager.h"
 
 namespace qm {
@@ -25,6 +27,10 @@ void BuildMainScene(eng::Scene& scene) {
   scene.CreateObject("ElementDataManager").AddComponent<ElementDataManager>();
   scene.CreateObject("BoostManager").AddComponent<BoostManager>();
   scene.CreateObject("SkinController").AddComponent<SkinController>();
+  // The game controller and the pool its element objects come from.
+  auto& gameManagerObject = scene.CreateObject("GameManager");
+  auto& gameManager = gameManagerObject.AddComponent<GameManager>();
+  gameManager.elementsPool = &gameManagerObject.CreateChild("ElementsPool").AddComponent<Pool>();
 }
 
 void RegisterGameScenes(eng::SceneManager& scenes) {

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/DrawList.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 
@@ -48,6 +49,12 @@ class Engine {
   IHaptics* haptics = nullptr;     // may stay empty: no haptics
   // The folder that holds the player's data (screenshots go there too).
   std::string dataDir = ".";
+
+  // What is drawn over the world every frame (the UI layer adds its drawer here).
+  OverlayDrawers overlays;
+  // Captures the screen to a PNG file; set by a backend with a window (empty
+  // headless). The picture is of the frame being drawn; false when impossible.
+  std::function<bool(const std::string& file)> captureScreen;
 
   // The camera that draws the world and maps pointer input (first live one found).
   Camera* MainCamera();

@@ -1,0 +1,595 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kFrameCap = 1.0 / 60.0;
+constexpr double kSleepWhileAway = 0.1;  // seconds between frames while nobody sees the window
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+int MapKey(const SDL_Keysym& k) {
+  if (k.scancode == SDL_SCANCODE_AC_BACK || k.sym == SDLK_AC_BACK || k.sym == SDLK_ESCAPE) return Key::Escape;
+  switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: break;
+  }
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9) return '1' + (k.sym - SDLK_KP_1);
+  if (k.sym == SDLK_KP_0) return '0';
+  if (k.sym > 32 && k.sym < 127) return static_cast<int>(k.sym);  // letters (lower case), digits, punctuation
+  return 2000 + static_cast<int>(k.scancode);                    // other keys still count as "a key"
+}
+
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof(v));
+  }
+  void Text(std::string_view s) {
+    Value(s.size());
+    Bytes(s.data(), s.size());
+  }
+  void Col(const Color& c) {
+    Value(c.r);
+    Value(c.g);
+    Value(c.b);
+    Value(c.a);
+  }
+};
+
+SDL_Rect RoundRect(float x0, float y0, float x1, float y1) {
+  int l = static_cast<int>(std::lround(x0)), t = static_cast<int>(std::lround(y0));
+  int r = static_cast<int>(std::lround(x1)), b = static_cast<int>(std::lround(y1));
+  return {l, t, r - l, b - t};
+}
+
+SDL_Rect RoundRect(const Rect& r) { return RoundRect(r.x, r.y, r.x + r.w, r.y + r.h); }
+
+void Modulate(SDL_Texture* t, const Color& c) {
+  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {}
+
+SdlBackend::~SdlBackend() {
+  // After a kill the engine may already be gone: only our own things are let go here.
+  audio_.reset();
+  pictures_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoStarted_ = false;
+}
+
+bool SdlBackend::Init(Engine& engine) {
+  engine_ = &engine;
+  if (options_.fonts) {
+    std::promise<FontFiles> given;
+    given.set_value(*options_.fonts);
+    fonts_ = given.get_future().share();
+  } else {
+    // fontconfig takes a few milliseconds: look while the window opens.
+    fonts_ = std::async(std::launch::async, FindFonts).share();
+  }
+
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is never a finger
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown LandscapeLeft LandscapeRight");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("SDL BACKEND: no video (") + SDL_GetError() + ")");
+    return false;
+  }
+  videoStarted_ = true;
+
+  int w = std::max(64, options_.width), h = std::max(64, options_.height);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool virtualDisplay = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  SDL_Rect usable;
+  if (!virtualDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    // Keep the shape, fit the desktop (a 1280-point-tall window does not fit every screen).
+    double k = std::min({1.0, 0.92 * usable.h / h, 0.92 * usable.w / w});
+    w = static_cast<int>(w * k);
+    h = static_cast<int>(h * k);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    Log::Error(std::string("SDL BACKEND: cannot open the window (") + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 160, 160);
+  Uint32 accel = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, accel | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, accel);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    Log::Error(std::string("SDL BACKEND: no renderer (") + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    Log::Trace(std::string("SDL BACKEND: renderer ") + info.name +
+               (vsync_ && !software_ ? " with vsync" : ", frames capped at 60 a second"));
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  IMG_Init(IMG_INIT_PNG);
+  pictures_ = std::make_unique<SdlPictures>(renderer_, engine.data.Root());
+  pictures_->SetFonts(fonts_);
+  UpdateScreen(engine);
+
+  if (options_.sound && !engine.audio) {
+    std::string error;
+    audio_ = SdlAudioDevice::Open(error);
+    if (audio_)
+      engine.audio = audio_.get();
+    else
+      Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
+  }
+  if (!engine.haptics) {
+    haptics_.Init();
+    engine.haptics = &haptics_;
+    ownsHaptics_ = true;
+  }
+  engine.captureScreen = [this](const std::string& file) {
+    if (!renderer_) return false;
+    pendingCaptures_.push_back(file);
+    return true;
+  };
+  engine.overlays.measureText = [this](std::string_view text, float px) {
+    return pictures_ ? pictures_->MeasureText(text, px) : Vector2{0.55f * px * float(text.size()), px};
+  };
+  forceRedraw_ = true;
+  return true;
+}
+
+void SdlBackend::Shutdown(Engine& engine) {
+  if (audio_ && engine.audio == audio_.get()) engine.audio = nullptr;
+  audio_.reset();
+  if (ownsHaptics_ && engine.haptics == &haptics_) engine.haptics = nullptr;
+  ownsHaptics_ = false;
+  engine.captureScreen = nullptr;
+  engine.overlays.measureText = nullptr;
+  pictures_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoStarted_ = false;
+  engine_ = nullptr;
+}
+
+void SdlBackend::UpdateScreen(Engine& engine) {
+  if (!renderer_) return;
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) SDL_GetWindowSize(window_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Screen s;
+  s.width = dw;
+  s.height = dh;
+  s.safeArea = {0, 0, float(dw), float(dh)};  // a desktop window has no notch or bars inside it
+  float ratio = ww > 0 ? float(dw) / float(ww) : 1.f;
+  float ddpi = 0;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    s.dpi = ddpi;
+  else
+    s.dpi = 96.f * ratio;
+  forceRedraw_ = true;
+  engine.SetScreen(s);
+}
+
+Vector2 SdlBackend::ToDrawable(float x, float y) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  float kx = ww > 0 && engine_ ? float(engine_->screen.width) / ww : 1.f;
+  float ky = wh > 0 && engine_ ? float(engine_->screen.height) / wh : 1.f;
+  return {x * kx, y * ky};
+}
+
+int SdlBackend::PointerIdOf(SDL_FingerID finger, bool create) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  int id = 1;  // 0 is the mouse
+  for (bool taken = true; taken; ++id) {
+    taken = false;
+    for (auto& [f, used] : fingers_)
+      if (used == id) taken = true;
+    if (!taken) break;
+  }
+  fingers_[finger] = id;
+  return id;
+}
+
+void SdlBackend::SetPaused(Engine& engine, bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  forceRedraw_ = true;
+  engine.NotifyPause(paused);
+}
+
+bool SdlBackend::PumpEvents(Engine& engine) {
+  if (!window_) return true;
+  engine_ = &engine;
+  bool keepGoing = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        keepGoing = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        background_ = true;
+        break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND:
+        background_ = false;
+        break;
+      case SDL_APP_LOWMEMORY:
+        if (pictures_) pictures_->Trim();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        if (pictures_) pictures_->Clear();
+        forceRedraw_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        forceRedraw_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateScreen(engine);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            forceRedraw_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.NotifyFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.NotifyFocus(false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            forceRedraw_ = true;
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            hiddenWindow_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            hiddenWindow_ = false;
+            forceRedraw_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry touches
+        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
+        if (button < 0) break;
+        engine.input.PushPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0,
+                                 ToDrawable(float(e.button.x), float(e.button.y)), button);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (e.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
+          engine.input.PushPointer(PointerPhase::Move, 0, ToDrawable(float(e.motion.x), float(e.motion.y)),
+                                   (e.motion.state & SDL_BUTTON_LMASK) ? 0 : 1);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int id = PointerIdOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        Vector2 px{e.tfinger.x * float(engine.screen.width), e.tfinger.y * float(engine.screen.height)};
+        PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                             : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                      : PointerPhase::Move;
+        engine.input.PushPointer(phase, id, px, 0);
+        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        engine.input.PushKey(MapKey(e.key.keysym), e.type == SDL_KEYDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+  SetPaused(engine, background_ || minimised_ || hiddenWindow_);
+  return keepGoing;
+}
+
+uint64_t SdlBackend::Signature(Engine& engine) const {
+  Hasher h;
+  h.Value(engine.screen.width);
+  h.Value(engine.screen.height);
+  h.Col(clearColor_);
+  for (const WorldQuad& q : quads_) {
+    h.Text(q.resource);
+    SDL_Rect r = RoundRect(q.x0, q.y0, q.x1, q.y1);
+    h.Value(r);
+    h.Value(q.angle);
+    h.Value(q.flipX);
+    h.Value(q.flipY);
+    h.Col(q.color);
+    if (q.sprite) {
+      h.Col(q.sprite->fallbackColor);
+      h.Text(q.sprite->fallbackLabel);
+    }
+  }
+  for (const DrawCommand& c : overlay_.commands()) {
+    h.Value(c.kind);
+    h.Value(c.rect);
+    h.Col(c.color);
+    h.Text(c.resource);
+    h.Value(c.uv);
+    h.Value(c.rotation);
+    h.Value(c.fontPx);
+    h.Value(c.align);
+  }
+  return h.h;
+}
+
+void SdlBackend::Render(Engine& engine) {
+  if (!renderer_) return;
+  engine_ = &engine;
+  presented_ = false;
+  bool away = minimised_ || hiddenWindow_ || background_;
+  if (away && pendingCaptures_.empty()) return;  // nobody sees it
+  pictures_->BeginFrame();
+  Camera* cam = engine.MainCamera();
+  clearColor_ = cam ? cam->background : Color{0.08f, 0.1f, 0.14f, 1};
+  CollectWorldQuads(engine, engine.time.RealTime(), quads_);
+  overlay_.Clear();
+  engine.overlays.Run(overlay_);
+  uint64_t sig = Signature(engine);
+  if (!forceRedraw_ && sig == lastSignature_ && pendingCaptures_.empty()) {
+    pictures_->EndFrame();
+    return;
+  }
+  DrawFrame(engine);
+  std::vector<std::string> captures;
+  captures.swap(pendingCaptures_);
+  for (const std::string& file : captures)
+    if (!SavePixels(file)) Log::Error("SDL BACKEND: could not capture the screen to " + file);
+  SDL_RenderPresent(renderer_);
+  presented_ = true;
+  presentedWithVsync_ = vsync_ && !software_;
+  ++presentedFrames_;
+  lastSignature_ = sig;
+  forceRedraw_ = pictures_->UsedStandIns();  // draw again once the exact sizes are made
+  pictures_->EndFrame();
+}
+
+bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
+  if (!renderer_) {
+    Log::Error("SDL BACKEND: no window to capture for " + file);
+    return false;
+  }
+  // The picture on the screen is the scene as it stands (nothing ran since the
+  // last frame was presented): draw it again and read it before any present.
+  pictures_->BeginFrame();
+  Camera* cam = engine.MainCamera();
+  clearColor_ = cam ? cam->background : Color{0.08f, 0.1f, 0.14f, 1};
+  CollectWorldQuads(engine, engine.time.RealTime(), quads_);
+  overlay_.Clear();
+  engine.overlays.Run(overlay_);
+  DrawFrame(engine);
+  bool ok = SavePixels(file);
+  pictures_->EndFrame();
+  forceRedraw_ = true;
+  return ok;
+}
+
+bool SdlBackend::SavePixels(const std::string& file) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
+  if (!ok) Log::Error(std::string("SDL BACKEND: cannot read the frame: ") + SDL_GetError());
+  if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
+    Log::Error("SDL BACKEND: cannot write " + file + ": " + IMG_GetError());
+    ok = false;
+  }
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void SdlBackend::DrawFrame(Engine&) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
+  SDL_RenderClear(renderer_);
+  for (const WorldQuad& q : quads_) DrawQuad(q);
+  DrawOverlay(overlay_);
+}
+
+void SdlBackend::DrawQuad(const WorldQuad& q) {
+  SDL_Rect box = RoundRect(q.x0, q.y0, q.x1, q.y1);
+  if (box.w <= 0 || box.h <= 0) return;
+  SdlPictures::Drawn d;
+  if (!pictures_->Picture(q.resource, box.w, box.h, d)) {
+    DrawFallback(q, box);
+    return;
+  }
+  SDL_Rect dst = box;
+  if (d.fitW < 1 || d.fitH < 1) {
+    int fw = std::max(1, static_cast<int>(std::lround(box.w * d.fitW)));
+    int fh = std::max(1, static_cast<int>(std::lround(box.h * d.fitH)));
+    dst = {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
+  }
+  Modulate(d.texture, q.color);
+  int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (q.angle == 0 && flip == 0)
+    SDL_RenderCopy(renderer_, d.texture, nullptr, &dst);
+  else
+    SDL_RenderCopyEx(renderer_, d.texture, nullptr, &dst, q.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::DrawFallback(const WorldQuad& q, const SDL_Rect& box) {
+  if (!q.sprite) {  // a tile without its picture: a plain square
+    SDL_SetRenderDrawColor(renderer_, Byte(0.55f * q.color.r), Byte(0.55f * q.color.g), Byte(0.6f * q.color.b),
+                           Byte(q.color.a));
+    SDL_RenderFillRect(renderer_, &box);
+    return;
+  }
+  int d = std::min(box.w, box.h);
+  SDL_Rect dst{box.x + (box.w - d) / 2, box.y + (box.h - d) / 2, d, d};
+  const Color& f = q.sprite->fallbackColor;
+  Color c{f.r * q.color.r, f.g * q.color.g, f.b * q.color.b, f.a * q.color.a};
+  if (SDL_Texture* disc = pictures_->Disc(d)) {
+    Modulate(disc, c);
+    SDL_RenderCopyEx(renderer_, disc, nullptr, &dst, q.angle, nullptr, SDL_FLIP_NONE);
+  }
+  const std::string& label = q.sprite->fallbackLabel;
+  if (label.empty()) return;
+  int px = std::max(6, d * 3 / 10), tw = 0, th = 0;
+  SDL_Texture* t = pictures_->Text(label, px, tw, th);
+  if (t && tw > d * 0.86f && px > 6) {
+    px = std::max(6, static_cast<int>(px * d * 0.86f / tw));
+    t = pictures_->Text(label, px, tw, th);
+  }
+  if (!t) return;
+  float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  Color ink = luminance > 0.6f ? Color{0.12f, 0.12f, 0.16f, c.a} : Color{1, 1, 1, c.a};
+  Modulate(t, ink);
+  SDL_Rect td{dst.x + (d - tw) / 2, dst.y + (d - th) / 2, tw, th};
+  SDL_RenderCopy(renderer_, t, nullptr, &td);
+}
+
+void SdlBackend::DrawOverlay(const DrawList& list) {
+  clipStack_.clear();
+  for (const DrawCommand& c : list.commands()) {
+    switch (c.kind) {
+      case DrawCommand::Kind::FillRect: {
+        SDL_Rect r = RoundRect(c.rect);
+        SDL_SetRenderDrawColor(renderer_, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b), Byte(c.color.a));
+        SDL_RenderFillRect(renderer_, &r);
+        break;
+      }
+      case DrawCommand::Kind::Picture: {
+        SDL_Rect r = RoundRect(c.rect);
+        if (r.w <= 0 || r.h <= 0 || c.uv.w <= 0 || c.uv.h <= 0) break;
+        int fullW = static_cast<int>(std::lround(r.w / c.uv.w)), fullH = static_cast<int>(std::lround(r.h / c.uv.h));
+        SdlPictures::Drawn d;
+        if (!pictures_->Picture(c.resource, fullW, fullH, d)) {
+          if (SDL_Texture* disc = pictures_->Disc(std::min(r.w, r.h))) {
+            Modulate(disc, {0.6f * c.color.r, 0.6f * c.color.g, 0.7f * c.color.b, c.color.a});
+            int dd = std::min(r.w, r.h);
+            SDL_Rect dr{r.x + (r.w - dd) / 2, r.y + (r.h - dd) / 2, dd, dd};
+            SDL_RenderCopy(renderer_, disc, nullptr, &dr);
+          }
+          break;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(d.texture, nullptr, nullptr, &tw, &th);
+        SDL_Rect src{static_cast<int>(std::lround(c.uv.x * tw)), static_cast<int>(std::lround(c.uv.y * th)),
+                     std::max(1, static_cast<int>(std::lround(c.uv.w * tw))),
+                     std::max(1, static_cast<int>(std::lround(c.uv.h * th)))};
+        SDL_Rect dst = r;
+        if (d.fitW < 1 || d.fitH < 1) {
+          int fw = std::max(1, static_cast<int>(std::lround(r.w * d.fitW)));
+          int fh = std::max(1, static_cast<int>(std::lround(r.h * d.fitH)));
+          dst = {r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
+        }
+        Modulate(d.texture, c.color);
+        if (c.rotation == 0)
+          SDL_RenderCopy(renderer_, d.texture, &src, &dst);
+        else
+          SDL_RenderCopyEx(renderer_, d.texture, &src, &dst, -c.rotation, nullptr, SDL_FLIP_NONE);
+        break;
+      }
+      case DrawCommand::Kind::Text: {
+        int tw = 0, th = 0;
+        SDL_Texture* t = pictures_->Text(c.resource, static_cast<int>(std::lround(c.fontPx)), tw, th);
+        if (!t) break;
+        SDL_Rect r = RoundRect(c.rect);
+        int x = c.align == TextAlign::Left ? r.x : c.align == TextAlign::Right ? r.x + r.w - tw : r.x + (r.w - tw) / 2;
+        SDL_Rect dst{x, r.y + (r.h - th) / 2, tw, th};
+        Modulate(t, c.color);
+        SDL_RenderCopy(renderer_, t, nullptr, &dst);
+        break;
+      }
+      case DrawCommand::Kind::PushClip: {
+        SDL_Rect r = RoundRect(c.rect);
+        if (!clipStack_.empty()) {
+          SDL_Rect out;
+          if (!SDL_IntersectRect(&r, &clipStack_.back(), &out)) out = {r.x, r.y, 0, 0};
+          r = out;
+        }
+        clipStack_.push_back(r);
+        SDL_RenderSetClipRect(renderer_, &clipStack_.back());
+        break;
+      }
+      case DrawCommand::Kind::PopClip:
+        if (!clipStack_.empty()) clipStack_.pop_back();
+        SDL_RenderSetClipRect(renderer_, clipStack_.empty() ? nullptr : &clipStack_.back());
+        break;
+    }
+  }
+  if (!clipStack_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+  clipStack_.clear();
+}
+
+double SdlBackend::FrameWait(double frameSeconds) {
+  if (!window_) return 0;
+  if (minimised_ || hiddenWindow_ || background_) return kSleepWhileAway;
+  if (presented_ && presentedWithVsync_) return 0;  // the present waited for the display
+  return std::max(0.0, kFrameCap - frameSeconds);
+}
+
+}  // namespace eng

@@ -1,0 +1,120 @@
+#pragma once
+// The real window: an SDL window and renderer that draw the world's tile layers
+// and sprites through the main camera, then the overlay list (the UI) on top;
+// mouse, touch and keys become the engine's pointer and key events; window and
+// application notices become focus and pause; SDL_mixer plays the sounds.
+//
+// The window is 720 x 1280 by default, resizable (portrait or landscape) and
+// high-DPI aware: the engine's screen is the drawable size in pixels. Frames are
+// paced by vsync when the renderer has it, else capped at 60 per second; a frame
+// that would look exactly like the one on the screen is not drawn again, and a
+// hidden or minimised window sleeps between frames.
+#include <SDL2/SDL.h>
+
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/FontFinder.h"
+#include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlPictures.h"
+#include "engine/backend/sdl/WorldQuads.h"
+#include "engine/core/Screen.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/render/DrawList.h"
+
+namespace eng {
+
+struct SdlBackendOptions {
+  int width = 720;  // window size in screen points (fitted to the desktop when larger)
+  int height = 1280;
+  std::string title = "Quillmoor Idle";
+  bool vsync = true;
+  bool sound = true;
+  bool hidden = false;  // no visible window (tools)
+  // Font files to use instead of asking fontconfig (tests: an empty path is a missing font).
+  std::optional<FontFiles> fonts;
+};
+
+class SdlBackend final : public IBackend {
+ public:
+  explicit SdlBackend(SdlBackendOptions options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Opens the window, the renderer and (when it can) the sound device; sets the
+  // engine's screen, its audio device, haptics, capture hook and text measure.
+  bool Init(Engine& engine) override;
+  bool PumpEvents(Engine& engine) override;
+  void Render(Engine& engine) override;
+  // The picture of the last presented frame, drawn again off screen and saved as PNG.
+  bool Screenshot(Engine& engine, const std::string& file) override;
+  bool HasWindow() const override { return window_ != nullptr; }
+  double FrameWait(double frameSeconds) override;
+  void Shutdown(Engine& engine) override;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SdlPictures* pictures() const { return pictures_.get(); }
+  bool softwareRenderer() const { return software_; }
+  bool vsync() const { return vsync_; }
+  bool hasSound() const { return audio_ != nullptr; }
+  // Whether the last Render drew and presented (false when the frame was unchanged).
+  bool presentedLastFrame() const { return presented_; }
+  long presentedFrames() const { return presentedFrames_; }
+  // Quads of the world drawn by the last Render.
+  const std::vector<WorldQuad>& lastQuads() const { return quads_; }
+  // Draws the next frame even when it looks unchanged.
+  void ForceRedraw() { forceRedraw_ = true; }
+
+ private:
+  void UpdateScreen(Engine& engine);
+  Vector2 ToDrawable(float windowX, float windowY) const;
+  int PointerIdOf(SDL_FingerID finger, bool create);
+  void SetPaused(Engine& engine, bool paused);
+  void SetHidden(Engine& engine, bool hidden);
+  // Draws the whole frame (world, then overlay) into the current target.
+  void DrawFrame(Engine& engine);
+  void DrawQuad(const WorldQuad& q);
+  void DrawFallback(const WorldQuad& q, const SDL_Rect& dst);
+  void DrawOverlay(const DrawList& list);
+  uint64_t Signature(Engine& engine) const;
+  bool SavePixels(const std::string& file);
+
+  SdlBackendOptions options_;
+  Engine* engine_ = nullptr;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;
+  bool vsync_ = false;
+  std::unique_ptr<SdlPictures> pictures_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  TraceHaptics haptics_;
+  bool ownsHaptics_ = false;
+  std::shared_future<FontFiles> fonts_;
+
+  std::vector<WorldQuad> quads_;
+  DrawList overlay_;
+  Color clearColor_{0.08f, 0.1f, 0.14f, 1};
+  std::vector<SDL_Rect> clipStack_;
+  std::vector<std::string> pendingCaptures_;
+  uint64_t lastSignature_ = 0;
+  bool forceRedraw_ = true;
+  bool presented_ = false;
+  bool presentedWithVsync_ = false;
+  long presentedFrames_ = 0;
+
+  bool paused_ = false;      // the game was told it is paused (background, minimised, hidden)
+  bool minimised_ = false;
+  bool hiddenWindow_ = false;
+  bool background_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace eng

@@ -1,0 +1,503 @@
+#include "engine/backend/sdl/SdlPictures.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr size_t kByteBudget = 96u << 20;  // textures kept before the least used go
+constexpr uint64_t kUnusedFrames = 600;    // ~10 s at 60 fps
+constexpr double kMakeBudgetMs = 8;         // exact-size rasterising per frame, beyond the first of a picture
+constexpr int kEmojiPx = 109;               // the colour emoji font's bitmap strike
+
+bool ParseEmoji(std::string_view hex, std::vector<uint32_t>& cps) {
+  cps.clear();
+  size_t i = 0;
+  while (i <= hex.size()) {
+    size_t dash = hex.find('-', i);
+    std::string_view part = hex.substr(i, dash == std::string_view::npos ? std::string_view::npos : dash - i);
+    if (part.empty() || part.size() > 6) return false;
+    uint32_t cp = 0;
+    for (char c : part) {
+      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      cp = cp * 16 + d;
+    }
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    cps.push_back(cp);
+    if (dash == std::string_view::npos) break;
+    i = dash + 1;
+  }
+  return !cps.empty();
+}
+
+void AppendUtf8(std::string& s, uint32_t cp) {
+  if (cp < 0x80) {
+    s += char(cp);
+  } else if (cp < 0x800) {
+    s += char(0xC0 | (cp >> 6));
+    s += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += char(0xE0 | (cp >> 12));
+    s += char(0x80 | ((cp >> 6) & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  } else {
+    s += char(0xF0 | (cp >> 18));
+    s += char(0x80 | ((cp >> 12) & 0x3F));
+    s += char(0x80 | ((cp >> 6) & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// Joiners and presentation selectors are not glyphs of their own.
+bool IsJoiner(uint32_t cp) { return cp == 0x200D || cp == 0xFE0F || cp == 0xFE0E || (cp >= 0xE0020 && cp <= 0xE007F); }
+
+// Scales straight-alpha ARGB8888 pixels down to dw x dh with an area filter.
+SDL_Surface* ResampleArea(SDL_Surface* src, int dw, int dh) {
+  int sw = src->w, sh = src->h;
+  std::vector<float> a(size_t(sw) * sh * 4);
+  for (int y = 0; y < sh; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+    for (int x = 0; x < sw; ++x) {
+      uint32_t p = row[x];
+      float al = float(p >> 24) / 255.f;
+      float* o = &a[(size_t(y) * sw + x) * 4];
+      o[0] = float((p >> 16) & 255) * al;
+      o[1] = float((p >> 8) & 255) * al;
+      o[2] = float(p & 255) * al;
+      o[3] = al;
+    }
+  }
+  // Weights of source cells [0, n) for destination cell i of m: coverage of [i*n/m, (i+1)*n/m).
+  auto pass = [](const std::vector<float>& in, int inW, int inH, int outW, int outH, bool horiz) {
+    std::vector<float> out(size_t(outW) * outH * 4, 0.f);
+    int n = horiz ? inW : inH, m = horiz ? outW : outH;
+    double scale = double(n) / m;
+    for (int i = 0; i < m; ++i) {
+      double a0 = i * scale, a1 = (i + 1) * scale;
+      int j0 = int(std::floor(a0)), j1 = std::min(n, int(std::ceil(a1)));
+      for (int j = j0; j < j1; ++j) {
+        float w = float((std::min(a1, double(j + 1)) - std::max(a0, double(j))) / scale);
+        if (w <= 0) continue;
+        if (horiz) {
+          for (int y = 0; y < inH; ++y) {
+            const float* s = &in[(size_t(y) * inW + j) * 4];
+            float* d = &out[(size_t(y) * outW + i) * 4];
+            for (int c = 0; c < 4; ++c) d[c] += w * s[c];
+          }
+        } else {
+          for (int x = 0; x < inW; ++x) {
+            const float* s = &in[(size_t(j) * inW + x) * 4];
+            float* d = &out[(size_t(i) * outW + x) * 4];
+            for (int c = 0; c < 4; ++c) d[c] += w * s[c];
+          }
+        }
+      }
+    }
+    return out;
+  };
+  std::vector<float> h = pass(a, sw, sh, dw, sh, true);
+  std::vector<float> v = pass(h, dw, sh, dw, dh, false);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!dst) return nullptr;
+  for (int y = 0; y < dh; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+    for (int x = 0; x < dw; ++x) {
+      const float* p = &v[(size_t(y) * dw + x) * 4];
+      float al = std::clamp(p[3], 0.f, 1.f);
+      uint32_t r = 0, g = 0, b = 0;
+      if (al > 0) {
+        r = uint32_t(std::clamp(p[0] / al, 0.f, 255.f) + 0.5f);
+        g = uint32_t(std::clamp(p[1] / al, 0.f, 255.f) + 0.5f);
+        b = uint32_t(std::clamp(p[2] / al, 0.f, 255.f) + 0.5f);
+        r = std::min(r, 255u);
+        g = std::min(g, 255u);
+        b = std::min(b, 255u);
+      }
+      row[x] = (uint32_t(al * 255.f + 0.5f) << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  return dst;
+}
+
+SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+bool ReadFile(const std::filesystem::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !out.empty();
+}
+
+}  // namespace
+
+SdlPictures::SdlPictures(SDL_Renderer* renderer, std::filesystem::path assetRoot)
+    : renderer_(renderer), root_(std::move(assetRoot)) {}
+
+SdlPictures::~SdlPictures() {
+  Clear();
+  for (auto& [k, e] : entries_)
+    if (e.native) SDL_FreeSurface(e.native);
+  entries_.clear();
+  if (emojiFont_) TTF_CloseFont(emojiFont_);
+  for (auto& [px, f] : textFonts_) TTF_CloseFont(f);
+  if (ttfStarted_) TTF_Quit();
+}
+
+void SdlPictures::SetFonts(std::shared_future<FontFiles> fonts) {
+  fontsFuture_ = std::move(fonts);
+  fontsReady_ = false;
+}
+
+void SdlPictures::EnsureFonts() {
+  if (fontsReady_) return;
+  fontsReady_ = true;
+  if (fontsFuture_.valid()) fonts_ = fontsFuture_.get();
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      Log::Error(std::string("SDL BACKEND: no font rendering (") + TTF_GetError() + "): no text, elements as discs");
+      fonts_ = {};
+      return;
+    }
+    ttfStarted_ = true;
+  }
+}
+
+TTF_Font* SdlPictures::Font(bool emoji, int px) {
+  EnsureFonts();
+  if (emoji) {
+    if (!emojiFontTried_) {
+      emojiFontTried_ = true;
+      if (!fonts_.emoji.empty()) emojiFont_ = TTF_OpenFont(fonts_.emoji.c_str(), kEmojiPx);
+      if (!emojiFont_ && !emojiMissingLogged_) {
+        emojiMissingLogged_ = true;
+        Log::Error("SDL BACKEND: no colour emoji font" +
+                   (fonts_.emoji.empty() ? std::string(" found") : " in " + fonts_.emoji + ": " + TTF_GetError()) +
+                   "; elements are drawn as labelled discs");
+      }
+    }
+    return emojiFont_;
+  }
+  if (fonts_.text.empty()) return nullptr;
+  px = std::clamp(px, 4, 512);
+  auto it = textFonts_.find(px);
+  if (it != textFonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFontDPI(fonts_.text.c_str(), px, 72, 72);
+  if (!f) {
+    Log::Error("SDL BACKEND: cannot open the text font " + fonts_.text + ": " + TTF_GetError());
+    fonts_.text.clear();
+    return nullptr;
+  }
+  textFonts_[px] = f;
+  return f;
+}
+
+bool SdlPictures::HasEmojiFont() { return Font(true, kEmojiPx) != nullptr; }
+
+bool SdlPictures::HasTextFont() { return Font(false, 16) != nullptr; }
+
+SdlPictures::Entry& SdlPictures::Lookup(std::string_view resource) {
+  auto it = entries_.find(resource);
+  if (it != entries_.end()) return it->second;
+  std::string key(resource);
+  Entry& e = entries_[key];
+  LoadEntry(key, e);
+  return e;
+}
+
+void SdlPictures::LoadEntry(const std::string& resource, Entry& e) {
+  e.kind = Entry::Missing;
+  if (resource.rfind("emoji:", 0) == 0) {
+    std::vector<uint32_t> cps;
+    if (!ParseEmoji(std::string_view(resource).substr(6), cps)) {
+      Log::Error("SDL BACKEND: \"" + resource + "\" is not an emoji sequence");
+      return;
+    }
+    TTF_Font* font = Font(true, kEmojiPx);
+    if (!font) return;  // logged once
+    std::string text;
+    for (uint32_t cp : cps) {
+      if (!IsJoiner(cp) && !TTF_GlyphIsProvided32(font, cp)) {
+        Log::Error("SDL BACKEND: the emoji font has no glyph for \"" + resource + "\"");
+        return;
+      }
+      AppendUtf8(text, cp);
+    }
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) {
+      Log::Error("SDL BACKEND: cannot draw \"" + resource + "\": " + TTF_GetError());
+      return;
+    }
+    e.native = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!e.native) return;
+    e.kind = Entry::Emoji;
+    return;
+  }
+  std::filesystem::path file = root_ / (resource + ".svg");
+  if (ReadFile(file, e.svg)) {
+    e.kind = Entry::Svg;
+    return;
+  }
+  Log::Error("SDL BACKEND: no picture \"" + resource + "\" (" + file.string() + ")");
+}
+
+SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
+  auto start = std::chrono::steady_clock::now();
+  SDL_Surface* s = nullptr;
+  bool owned = true;
+  if (e.kind == Entry::Svg) {
+    SDL_RWops* rw = SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size()));
+    s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) {
+      Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + IMG_GetError());
+      e.kind = Entry::Missing;
+      e.svg.clear();
+      return nullptr;
+    }
+  } else if (e.kind == Entry::Emoji) {
+    double k = std::min(double(w) / e.native->w, double(h) / e.native->h);
+    int fw = std::max(1, int(std::lround(e.native->w * k))), fh = std::max(1, int(std::lround(e.native->h * k)));
+    if (fw >= e.native->w || fh >= e.native->h) {
+      s = e.native;  // drawn larger than the glyph: the renderer scales the glyph up
+      owned = false;
+    } else {
+      s = ResampleArea(e.native, fw, fh);
+    }
+  }
+  if (!s) return nullptr;
+  SDL_Texture* t = ToTexture(renderer_, s);
+  tw = s->w;
+  th = s->h;
+  if (owned) SDL_FreeSurface(s);
+  makeMsThisFrame_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (t) ++made_;
+  return t;
+}
+
+bool SdlPictures::Picture(std::string_view resource, int w, int h, Drawn& out) {
+  out = {};
+  if (w <= 0 || h <= 0) return false;
+  Entry& e = Lookup(resource);
+  if (e.kind == Entry::Missing) return false;
+  if (e.askedFrame != frame_) {
+    if (e.askedFrame + 1 == frame_)
+      e.askedLast.swap(e.askedNow);
+    else
+      e.askedLast.clear();
+    e.askedNow.clear();
+    e.askedFrame = frame_;
+  }
+  std::pair<int, int> size{w, h};
+  if (e.askedNow.size() < 16 && std::find(e.askedNow.begin(), e.askedNow.end(), size) == e.askedNow.end())
+    e.askedNow.push_back(size);
+
+  if (e.kind == Entry::Emoji) {
+    double aspect = double(e.native->w) / e.native->h, box = double(w) / h;
+    out.fitW = aspect < box ? float(aspect / box) : 1.f;
+    out.fitH = aspect < box ? 1.f : float(box / aspect);
+  }
+
+  Sized* found = nullptr;
+  for (auto& s : e.sizes)
+    if (s.w == w && s.h == h) found = &s;
+  if (!found) {
+    bool held = std::find(e.askedLast.begin(), e.askedLast.end(), size) != e.askedLast.end();
+    if (e.sizes.empty() || (held && makeMsThisFrame_ < kMakeBudgetMs)) {
+      int tw = 0, th = 0;
+      SDL_Texture* t = Make(e, w, h, tw, th);
+      if (!t) {
+        if (e.kind == Entry::Missing) return false;
+      } else {
+        size_t bytes = size_t(tw) * th * 4;
+        e.sizes.push_back({w, h, t, frame_, bytes});
+        bytes_ += bytes;
+        found = &e.sizes.back();
+      }
+    }
+  }
+  if (found) {
+    found->lastUsed = frame_;
+    out.texture = found->texture;
+    out.exact = true;
+    return true;
+  }
+  // A stand-in: the texture whose size is nearest by area.
+  Sized* best = nullptr;
+  double bestScore = 0;
+  for (auto& s : e.sizes) {
+    double score = std::abs(std::log(double(s.w) * s.h / (double(w) * h)));
+    if (!best || score < bestScore) {
+      best = &s;
+      bestScore = score;
+    }
+  }
+  if (!best) return false;
+  best->lastUsed = frame_;
+  out.texture = best->texture;
+  ++standIns_;
+  return true;
+}
+
+SDL_Texture* SdlPictures::Disc(int d) {
+  d = std::clamp(d, 1, 1024);
+  auto it = discs_.find(d);
+  if (it != discs_.end()) return it->second;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  float r = d * 0.5f;
+  for (int y = 0; y < d; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < d; ++x) {
+      float dx = x + 0.5f - r, dy = y + 0.5f - r;
+      float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+      row[x] = (uint32_t(cover * 255.f + 0.5f) << 24) | 0xFFFFFF;
+    }
+  }
+  SDL_Texture* t = ToTexture(renderer_, s);
+  SDL_FreeSurface(s);
+  if (t) {
+    discs_[d] = t;
+    bytes_ += size_t(d) * d * 4;
+  }
+  return t;
+}
+
+SDL_Texture* SdlPictures::Text(std::string_view text, int px, int& w, int& h) {
+  w = h = 0;
+  if (text.empty()) return nullptr;
+  px = std::clamp(px, 4, 512);
+  std::string key = std::to_string(px);
+  key += '\x1f';
+  key += text;
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.texture;
+  }
+  TTF_Font* f = Font(false, px);
+  if (!f) return nullptr;
+  std::string s(text);
+  SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!surf) return nullptr;
+  SDL_Texture* t = ToTexture(renderer_, surf);
+  TextEntry te{t, surf->w, surf->h, frame_};
+  SDL_FreeSurface(surf);
+  if (!t) return nullptr;
+  texts_[key] = te;
+  bytes_ += size_t(te.w) * te.h * 4;
+  w = te.w;
+  h = te.h;
+  return t;
+}
+
+Vector2 SdlPictures::MeasureText(std::string_view text, float px) {
+  int ipx = std::clamp(int(std::lround(px)), 4, 512);
+  TTF_Font* f = Font(false, ipx);
+  if (f && !text.empty()) {
+    std::string s(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0) return {float(w), float(h)};
+  }
+  size_t chars = 0;
+  for (unsigned char ch : text)
+    if ((ch & 0xC0) != 0x80) ++chars;
+  return {0.55f * px * float(chars), px};
+}
+
+void SdlPictures::BeginFrame() {
+  ++frame_;
+  standIns_ = 0;
+  makeMsThisFrame_ = 0;
+}
+
+void SdlPictures::Drop(Sized& s) {
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  s.texture = nullptr;
+  bytes_ -= std::min(bytes_, s.bytes);
+}
+
+void SdlPictures::EndFrame() {
+  bool sweep = frame_ % 120 == 0;
+  if (bytes_ > kByteBudget) {
+    // Least recently used first, never what this or the last frame drew.
+    std::vector<std::pair<uint64_t, Sized*>> old;
+    for (auto& [k, e] : entries_)
+      for (auto& s : e.sizes)
+        if (s.lastUsed + 1 < frame_) old.push_back({s.lastUsed, &s});
+    std::sort(old.begin(), old.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [used, s] : old) {
+      if (bytes_ <= kByteBudget * 3 / 4) break;
+      Drop(*s);
+    }
+    sweep = true;
+  }
+  if (!sweep) return;
+  for (auto& [k, e] : entries_) {
+    for (auto& s : e.sizes)
+      if (s.texture && s.lastUsed + kUnusedFrames < frame_) Drop(s);
+    e.sizes.erase(std::remove_if(e.sizes.begin(), e.sizes.end(), [](const Sized& s) { return !s.texture; }),
+                  e.sizes.end());
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.lastUsed + kUnusedFrames < frame_) {
+      SDL_DestroyTexture(it->second.texture);
+      bytes_ -= std::min(bytes_, size_t(it->second.w) * it->second.h * 4);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlPictures::Clear() {
+  for (auto& [k, e] : entries_) {
+    for (auto& s : e.sizes) Drop(s);
+    e.sizes.clear();
+  }
+  for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+  texts_.clear();
+  for (auto& [d, t] : discs_) SDL_DestroyTexture(t);
+  discs_.clear();
+  bytes_ = 0;
+}
+
+void SdlPictures::Trim() {
+  for (auto& [k, e] : entries_) {
+    for (auto& s : e.sizes)
+      if (s.lastUsed + 1 < frame_) Drop(s);
+    e.sizes.erase(std::remove_if(e.sizes.begin(), e.sizes.end(), [](const Sized& s) { return !s.texture; }),
+                  e.sizes.end());
+  }
+}
+
+SdlPictures::Stats SdlPictures::stats() const {
+  Stats st;
+  for (auto& [k, e] : entries_) st.textures += e.sizes.size();
+  st.textures += texts_.size() + discs_.size();
+  st.bytes = bytes_;
+  st.made = made_;
+  return st;
+}
+
+}  // namespace eng

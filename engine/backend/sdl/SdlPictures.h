@@ -1,0 +1,125 @@
+#pragma once
+// The window's pictures as textures, made at the size they are drawn:
+//  - SVG files (resource "sprites/tiles/ground" -> <assets>/sprites/tiles/ground.svg)
+//    rasterised at the drawn pixel size;
+//  - colour emoji ("emoji:1f30d", sequences "emoji:1f468-200d-1f680") rendered once
+//    per glyph with the colour emoji font and scaled down with an area filter;
+//  - one-line texts in the sans font, and the white disc of the fallback drawing.
+// A picture drawn at a new size is first shown from its nearest texture and made
+// at the exact size once the size has held for a frame (tweens do not rasterise
+// every step). Textures not used for a while are dropped.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/FontFinder.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class SdlPictures {
+ public:
+  SdlPictures(SDL_Renderer* renderer, std::filesystem::path assetRoot);
+  ~SdlPictures();
+  SdlPictures(const SdlPictures&) = delete;
+  SdlPictures& operator=(const SdlPictures&) = delete;
+
+  // Where the fonts are; may still be being looked up (waited for on first use).
+  void SetFonts(std::shared_future<FontFiles> fonts);
+
+  struct Drawn {
+    SDL_Texture* texture = nullptr;
+    // The part of the box (w x h) the picture covers: emoji keep their own shape.
+    float fitW = 1, fitH = 1;
+    bool exact = false;  // the texture has exactly the drawn size
+  };
+  // The texture to draw `resource` into a w x h pixel box; false when the picture
+  // cannot be shown (missing file, no emoji font, a glyph the font lacks).
+  bool Picture(std::string_view resource, int w, int h, Drawn& out);
+  // A white disc of `diameter` pixels with a soft edge.
+  SDL_Texture* Disc(int diameter);
+  // A white one-line text at `px` pixels; nullptr when there is no text font.
+  SDL_Texture* Text(std::string_view text, int px, int& w, int& h);
+  Vector2 MeasureText(std::string_view text, float px);
+
+  bool HasEmojiFont();
+  bool HasTextFont();
+
+  // Frame bracket: counts use and drops textures not used for a while.
+  void BeginFrame();
+  void EndFrame();
+  // True when this frame showed a picture from a texture of another size; the
+  // next frame then draws again with the exact texture.
+  bool UsedStandIns() const { return standIns_ > 0; }
+  // Drops every texture (the renderer lost them) or the least used (low memory).
+  void Clear();
+  void Trim();
+
+  struct Stats {
+    size_t textures = 0;
+    size_t bytes = 0;
+    long made = 0;  // textures made so far
+  };
+  Stats stats() const;
+
+ private:
+  struct Sized {
+    int w = 0, h = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+    size_t bytes = 0;
+  };
+  struct Entry {
+    enum Kind { Svg, Emoji, Missing } kind = Missing;
+    std::string svg;                // file contents
+    SDL_Surface* native = nullptr;  // emoji glyph, ARGB8888
+    std::vector<Sized> sizes;
+    std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes asked in the last and this frame
+    uint64_t askedFrame = 0;
+  };
+  Entry& Lookup(std::string_view resource);
+  void LoadEntry(const std::string& resource, Entry& e);
+  SDL_Texture* Make(Entry& e, int w, int h, int& tw, int& th);
+  TTF_Font* Font(bool emoji, int px);
+  void EnsureFonts();
+  void Drop(Sized& s);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path root_;
+  std::shared_future<FontFiles> fontsFuture_;
+  bool fontsReady_ = false;
+  FontFiles fonts_;
+  bool emojiMissingLogged_ = false;
+  TTF_Font* emojiFont_ = nullptr;
+  bool emojiFontTried_ = false;
+  std::map<int, TTF_Font*> textFonts_;
+  bool ttfStarted_ = false;
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
+  struct TextEntry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<std::string, TextEntry> texts_;
+  std::map<int, SDL_Texture*> discs_;
+  uint64_t frame_ = 1;
+  int standIns_ = 0;
+  double makeMsThisFrame_ = 0;
+  size_t bytes_ = 0;
+  long made_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+#include "engine/backend/sdl/WorldQuads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Tilemap.h"
+
+namespace eng {
+
+namespace {
+
+float WorldRotation(const GameObject& o) {
+  float r = 0;
+  for (const GameObject* p = &o; p; p = p->parent()) r += p->transform.localRotation;
+  return r;
+}
+
+struct Collector {
+  const Camera& camera;
+  const Screen& screen;
+  double realTime;
+  std::vector<WorldQuad>& out;
+  float upp;  // world units per pixel
+  Vector3 camPos;
+  uint32_t seq = 0;
+
+  // Adds a quad of world size (w, h) centred at `centre`; false when off screen.
+  WorldQuad* Add(Vector3 centre, float w, float h, float rotationDeg) {
+    float pw = std::abs(w) / upp, ph = std::abs(h) / upp;
+    float cx = (centre.x - camPos.x) / upp + screen.width * 0.5f;
+    float cy = screen.height * 0.5f - (centre.y - camPos.y) / upp;
+    float reach = rotationDeg != 0 ? 0.5f * std::sqrt(pw * pw + ph * ph) : 0;
+    float rx = rotationDeg != 0 ? reach : pw * 0.5f, ry = rotationDeg != 0 ? reach : ph * 0.5f;
+    if (cx + rx < 0 || cx - rx > screen.width || cy + ry < 0 || cy - ry > screen.height) return nullptr;
+    if (pw <= 0 || ph <= 0) return nullptr;
+    WorldQuad& q = out.emplace_back();
+    q.seq = seq++;
+    q.z = centre.z;
+    q.x0 = cx - pw * 0.5f;
+    q.x1 = cx + pw * 0.5f;
+    q.y0 = cy - ph * 0.5f;
+    q.y1 = cy + ph * 0.5f;
+    q.angle = -rotationDeg;  // counter-clockwise in the world is clockwise on a y-down screen
+    q.flipX = w < 0;
+    q.flipY = h < 0;
+    return &q;
+  }
+
+  void Tiles(const Tilemap& map) {
+    if (map.color.a <= 0) return;
+    Vector3 s = map.gameObject().LossyScale();
+    float w = map.cellSize.x * s.x, h = map.cellSize.y * s.y;
+    for (const auto& [cell, tile] : map.tiles()) {
+      if (tile.frames.empty()) continue;
+      size_t frame = 0;
+      if (tile.frames.size() > 1 && tile.frameTime > 0 && realTime > 0)
+        frame = static_cast<size_t>(std::floor(realTime / tile.frameTime)) % tile.frames.size();
+      const std::string& res = tile.frames[frame];
+      if (res.empty()) continue;
+      WorldQuad* q = Add(map.CellCenterWorld(cell), w, h, 0);
+      if (!q) continue;
+      q->sortingOrder = map.sortingOrder;
+      q->resource = res;
+      q->color = map.color;
+    }
+  }
+
+  void Sprite(const SpriteRenderer& sr) {
+    if (!sr.visible || sr.sprite.empty() || sr.color.a <= 0) return;
+    const GameObject& o = sr.gameObject();
+    Vector3 s = o.LossyScale();
+    WorldQuad* q = Add(o.Position(), sr.size.x * s.x, sr.size.y * s.y, WorldRotation(o));
+    if (!q) return;
+    q->sortingOrder = sr.sortingOrder;
+    q->resource = sr.sprite;
+    q->color = sr.color;
+    q->sprite = &sr;
+  }
+
+  void Scene(Scene& scene) {
+    for (auto& root : scene.roots()) {
+      root->Visit(
+          [&](GameObject& o) {
+            if (o.destroyed()) return;
+            for (auto& c : o.components()) {
+              if (!c->enabled()) continue;
+              if (auto* map = dynamic_cast<const Tilemap*>(c.get()))
+                Tiles(*map);
+              else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
+                Sprite(*sr);
+            }
+          },
+          false);  // inactive objects and their subtrees are skipped
+    }
+  }
+};
+
+}  // namespace
+
+void CollectWorldQuads(Engine& engine, const Camera& camera, const Screen& screen, double realTime,
+                       std::vector<WorldQuad>& out) {
+  out.clear();
+  float upp = camera.UnitsPerPixel(screen);
+  if (upp <= 0 || screen.width <= 0 || screen.height <= 0) return;
+  Collector c{camera, screen, realTime, out, upp, camera.gameObject().Position()};
+  if (Scene* s = engine.scenes.Current()) c.Scene(*s);
+  c.Scene(engine.scenes.Persistent());
+  std::stable_sort(out.begin(), out.end(), [](const WorldQuad& a, const WorldQuad& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.z > b.z;
+  });
+}
+
+void CollectWorldQuads(Engine& engine, double realTime, std::vector<WorldQuad>& out) {
+  out.clear();
+  Camera* cam = engine.MainCamera();
+  if (!cam) return;
+  CollectWorldQuads(engine, *cam, engine.screen, realTime, out);
+}
+
+}  // namespace eng

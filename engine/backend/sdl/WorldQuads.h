@@ -1,0 +1,41 @@
+#pragma once
+// The world as a window draws it: every visible tile of the Tilemap components
+// and every SpriteRenderer of the current and the persistent scene, placed on
+// the screen through the main camera and sorted back to front (sorting order,
+// then depth: larger z is farther). No SDL here, so the layout can be tested
+// without a window.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Screen.h"
+
+namespace eng {
+
+class Engine;
+class SpriteRenderer;
+class Camera;
+
+struct WorldQuad {
+  int sortingOrder = 0;
+  float z = 0;
+  uint32_t seq = 0;             // collection order, keeps ties stable
+  std::string_view resource;    // points into the component; valid for this frame
+  // Screen rectangle in pixels (origin top-left), before rotation.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float angle = 0;              // degrees clockwise on the screen
+  bool flipX = false, flipY = false;
+  Color color{1, 1, 1, 1};
+  const SpriteRenderer* sprite = nullptr;  // null for a tile
+};
+
+// Fills `out` (cleared first) for the engine's scenes; `realTime` picks the frame
+// of animated tiles. Quads entirely outside the screen are left out.
+void CollectWorldQuads(Engine& engine, double realTime, std::vector<WorldQuad>& out);
+
+// The same for one camera and screen (tests and tools).
+void CollectWorldQuads(Engine& engine, const Camera& camera, const Screen& screen, double realTime,
+                       std::vector<WorldQuad>& out);
+
+}  // namespace eng

@@ -6,7 +6,9 @@
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
 #include "game/economy/BoostManager.h"
+#include "game/field/Cursor.h"
 #include "game/field/FieldData.h"
+#include "game/field/FieldDrawer.h"
 #include "game/economy/Experience.h"
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveLoad.h"
@@ -58,8 +60,15 @@ void GlobalDataManager::Awake() {
   owned_->fieldData = std::make_unique<qm::FieldData>(eventManager_.get(), Config(), gameManager_, analyticsManager_,
                                                       &engine().scheduler());
   fieldData_ = owned_->fieldData.get();
+  // 7. the field view
+  fieldDrawer_ = scenes.FindObjectOfType<qm::FieldDrawer>(true);
   // 8. the element catalogue
   elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  // 14. the field cursor, only when the main canvas carries its container
+  if (auto* container = standartCanvas ? standartCanvas->GetComponent<UICursorContainer>() : nullptr) {
+    cursor_ = container->Cursor;
+    if (cursor_) cursor_->Setup(Config(), gameManager_, fieldData_, fieldDrawer_, eventManager_.get());
+  }
   // 16. experience and levels
   owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());
   experienceManager_ = owned_->experienceManager.get();

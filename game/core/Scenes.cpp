@@ -6,8 +6,15 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
+#include "game/field/Background.h"
+#include "game/field/CameraLerp.h"
+#include "game/field/Cursor.h"
+#include "game/field/Element.h"
+#include "game/field/ElementMoveArrow.h"
+#include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "game/field/Pool.h"
+#include "game/field/ScreenResizeDetector.h"
 #include "game/economy/BoostManager.h"
 
 namespace qm {
@@ -31,6 +38,16 @@ void BuildMainScene(eng::Scene& scene) {
   auto& gameManagerObject = scene.CreateObject("GameManager");
   auto& gameManager = gameManagerObject.AddComponent<GameManager>();
   gameManager.elementsPool = &gameManagerObject.CreateChild("ElementsPool").AddComponent<Pool>();
+  Element::CreateObject(scene, &gameManager.elementsPool->gameObject());  // the pool's template
+  // The field view: the camera that frames the field with the sea behind it, the
+  // field's tile layers, the screen watcher, and the cursor on the main canvas.
+  auto& cameraLerp = CameraLerp::CreateObject(scene);
+  Background::CreateObject(cameraLerp.gameObject());
+  auto& fieldDrawer = FieldDrawer::CreateObject(scene, &cameraLerp);
+  scene.CreateObject("ScreenResizeDetector").AddComponent<ScreenResizeDetector>();
+  auto& cursor = Cursor::CreateOn(canvas);
+  cursor.field = &fieldDrawer.gameObject();
+  cursor.arrow = &ElementMoveArrow::CreateObject(fieldDrawer.gameObject());
 }
 
 void RegisterGameScenes(eng::SceneManager& scenes) {

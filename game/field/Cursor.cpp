@@ -6,6 +6,7 @@
 #include "game/field/ElementMoveArrow.h"
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
+#include "game/field/GameManager.h"
 
 namespace qm {
 
@@ -56,7 +57,10 @@ void Cursor::Deselect() {
     fieldDrawer_->HideSelection();
     fieldDrawer_->HideSimilarElements();
   }
-  if (fieldData_ && fieldData_->hooks.setSelectedElement) fieldData_->hooks.setSelectedElement(nullptr);
+  if (gameManager_)
+    gameManager_->SelectedElement = nullptr;
+  else if (fieldData_ && fieldData_->hooks.setSelectedElement)
+    fieldData_->hooks.setSelectedElement(nullptr);
   if (arrow) arrow->Hide();
 }
 

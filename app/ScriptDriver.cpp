@@ -6,8 +6,23 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/time/WallClock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/ElementDataManager.h"
+#include "game/core/GlobalDataManager.h"
+#include "game/core/SkinController.h"
+#include "game/economy/BoostManager.h"
+#include "game/economy/CoinsManager.h"
+#include "game/economy/Experience.h"
+#include "game/economy/ResourceManager.h"
+#include "game/field/Element.h"
+#include "game/field/FieldData.h"
+#include "game/field/FieldDrawer.h"
+#include "game/field/GameManager.h"
 
 namespace qm {
 
@@ -47,7 +62,174 @@ bool ScriptDriver::StartApp() {
     err_ << "quillmoor: the game could not start" << std::endl;
     return false;
   }
+  if (onAppStarted) onAppStarted(*app_);
   return true;
+}
+
+namespace {
+
+// Whole numbers print without a fraction ("coins": 0), the rest as they are.
+nlohmann::ordered_json Number(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)
+    return static_cast<int64_t>(v);
+  if (!std::isfinite(v)) return nullptr;
+  return v;
+}
+
+nlohmann::ordered_json IdJson(const qm::ElementId& id) {
+  return {{"type", static_cast<int32_t>(id.type)}, {"index", id.index}, {"skin", static_cast<int32_t>(id.skin)}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
+  using J = nlohmann::ordered_json;
+  J out = J::object();
+  out["time"] = Number(engine.time.GameTime());
+  auto* registry = GlobalDataManager::Of(engine);
+  FieldData* field = registry ? registry->FieldData() : nullptr;
+  J rows = J::array();
+  if (field && field->Rows) {
+    for (const auto& row : *field->Rows) {
+      J cells = J::array();
+      for (const auto& cell : row) {
+        J c = J::object();
+        c["type"] = static_cast<int32_t>(cell.type);
+        if (cell.element) {
+          const Element& e = *cell.element;
+          c["element"] = {{"type", static_cast<int32_t>(e.id.type)},
+                          {"index", e.id.index},
+                          {"skin", static_cast<int32_t>(e.id.skin)},
+                          {"box", static_cast<int32_t>(e.Box())},
+                          {"state", static_cast<int32_t>(e.state)}};
+        } else {
+          c["element"] = nullptr;
+        }
+        cells.push_back(std::move(c));
+      }
+      rows.push_back(std::move(cells));
+    }
+  }
+  out["field"] = std::move(rows);
+  ResourceManager* resources = registry ? registry->ResourceManager() : nullptr;
+  J res = J::object();
+  for (ElementType kind : {ElementType::Inanimate, ElementType::Life})
+    res[std::string(ElementTypeName(kind))] = Number(resources ? resources->GetResourceValue(kind) : 0);
+  out["resources"] = std::move(res);
+  CoinsManager* coins = registry ? registry->CoinsManager() : nullptr;
+  out["coins"] = Number(coins ? coins->Coins() : 0);
+  ExperienceManager* experience = registry ? registry->ExperienceManager() : nullptr;
+  out["level"] = experience ? experience->Level() : 1;
+  out["experience"] = Number(experience ? experience->Experience() : 0);
+  BoostManager* boost = registry ? registry->BoosterManager() : nullptr;
+  out["multiplier"] = {{"constant", boost ? boost->ConstantMultiplier() : 0},
+                       {"temporary", boost ? boost->TemporaryMultiplier() : 0},
+                       {"total", boost ? boost->TotalMultiplier() : 1}};
+  ElementDataManager* catalogue = registry ? registry->ElementDataManager() : nullptr;
+  J unlocked = J::object();
+  for (ElementType kind : {ElementType::Inanimate, ElementType::Life})
+    unlocked[std::string(ElementTypeName(kind))] = catalogue ? catalogue->GetMaxUnlocked(kind) : -1;
+  out["maxUnlocked"] = std::move(unlocked);
+  GameManager* game = registry ? registry->GameManager() : nullptr;
+  J queue = J::array();
+  if (game && game->boxQueue)
+    for (const WaitBox& box : *game->boxQueue)
+      queue.push_back({{"type", static_cast<int32_t>(box.type)},
+                       {"elementId", box.elementId ? IdJson(*box.elementId) : J(nullptr)}});
+  out["queue"] = std::move(queue);
+  // The window manager's queue and the tutorial join as their subsystems exist.
+  out["dialogs"] = J::array();
+  out["tutorial"] = {{"firstComplete", false}};
+  return out;
+}
+
+eng::Vector2 ScriptDriver::WorldToPixel(eng::Vector3 world) {
+  eng::Engine& engine = app_->engine();
+  if (eng::Camera* cam = engine.MainCamera()) return cam->WorldToScreen(world, engine.screen);
+  // Without a camera the input routing takes pixels as world points.
+  return {world.x, world.y};
+}
+
+eng::Vector2 ScriptDriver::CellPixel(long x, long y) {
+  eng::Engine& engine = app_->engine();
+  auto* registry = GlobalDataManager::Of(engine);
+  FieldData* field = registry ? registry->FieldData() : nullptr;
+  if (!field || !field->Rows) throw BadLine{"the field is not there yet"};
+  if (x < 0 || y < 0 || x > INT32_MAX || y > INT32_MAX || !field->GetCell(int32_t(x), int32_t(y)))
+    throw BadLine{"the field has no cell (" + std::to_string(x) + ", " + std::to_string(y) + ")"};
+  const Cell& cell = *field->GetCell(int32_t(x), int32_t(y));
+  if (FieldDrawer* drawer = registry->FieldDrawer()) {
+    if (engine.MainCamera()) {
+      eng::Vector2 p = drawer->CellScreenPosition(cell.position);  // origin bottom-left
+      return {p.x, float(engine.screen.height) - p.y};
+    }
+    return WorldToPixel(drawer->CellWorldPosition(cell.position));
+  }
+  if (field->hooks.cellWorldPosition) return WorldToPixel(field->hooks.cellWorldPosition(cell));
+  eng::Vector2 size{1, 1};
+  eng::Vector3 anchor{0.5f, 0.5f, 0};
+  if (SkinController* skins = registry->SkinController()) {
+    size = skins->currentSkin.cellSize;
+    anchor = skins->currentSkin.tileAnchor;
+  }
+  return WorldToPixel({(float(cell.position.x) + anchor.x) * size.x, (float(-cell.position.y) + anchor.y) * size.y, 0});
+}
+
+eng::Vector2 ScriptDriver::OffFieldPixel(long x, long y) {
+  (void)x;
+  eng::Vector2 a = CellPixel(0, y);
+  // Cell (0, y) is the leftmost of its row: step three cells' width further left.
+  eng::Vector2 step{0, 0};
+  auto* registry = GlobalDataManager::Of(app_->engine());
+  FieldData* field = registry->FieldData();
+  if (field->GetRowLength(int32_t(y)) > 1) {
+    eng::Vector2 c = CellPixel(1, y);
+    step = {c.x - a.x, c.y - a.y};
+  } else {
+    eng::Vector2 c = WorldToPixel({1, 0, 0});
+    eng::Vector2 o = WorldToPixel({0, 0, 0});
+    step = {c.x - o.x, c.y - o.y};
+  }
+  return {a.x - 3 * step.x, a.y - 3 * step.y};
+}
+
+void ScriptDriver::Pointer(int phase, eng::Vector2 px) {
+  app_->engine().input.PushPointer(static_cast<eng::PointerPhase>(phase), 0, px);
+  RunFrames(1);
+}
+
+void ScriptDriver::Drag(eng::Vector2 from, eng::Vector2 to) {
+  eng::Vector2 d{to.x - from.x, to.y - from.y};
+  float len = d.Length();
+  eng::Vector2 dir = len > 0 ? eng::Vector2{d.x / len, d.y / len} : eng::Vector2{1, 0};
+  float past = app_->engine().input.dragThresholdPx + 2;
+  Pointer(int(eng::PointerPhase::Down), from);
+  Pointer(int(eng::PointerPhase::Move), {from.x + dir.x * past, from.y + dir.y * past});
+  Pointer(int(eng::PointerPhase::Move), to);
+  Pointer(int(eng::PointerPhase::Up), to);
+}
+
+void ScriptDriver::Click(const std::string& path) {
+  eng::Engine& engine = app_->engine();
+  std::vector<eng::GameObject*> found;
+  if (eng::Scene* s = engine.scenes.Current()) found = s->FindBySuffix(path);
+  for (eng::GameObject* o : engine.scenes.Persistent().FindBySuffix(path)) found.push_back(o);
+  if (found.empty()) throw BadLine{"no UI object " + path};
+  if (found.size() > 1)
+    throw BadLine{path + " is ambiguous: " + std::to_string(found.size()) + " objects end with it (" +
+                  found[0]->HierarchyPath() + ", " + found[1]->HierarchyPath() + (found.size() > 2 ? ", ..." : "") +
+                  ")"};
+  eng::GameObject* target = found[0];
+  auto* selectable = target->GetComponent<eng::Selectable>();
+  auto* rect = target->GetComponent<eng::RectTransform>();
+  if (!selectable || !rect || !selectable->IsInteractable()) {
+    err_ << "line " << line_ << ": " << path << " is not interactable" << std::endl;
+    return;
+  }
+  eng::Rect r = rect->ScreenRect();
+  eng::Vector2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  Pointer(int(eng::PointerPhase::Down), centre);
+  Pointer(int(eng::PointerPhase::Up), centre);
 }
 
 void ScriptDriver::RunFrames(long frames) {
@@ -144,6 +326,42 @@ void ScriptDriver::RegisterCommands() {
     NeedArgs(a, 1, "screenshot FILE");
     if (!app_->backend().HasWindow()) throw BadLine{"screenshot needs the window (it is not available headless)"};
     if (!app_->backend().Screenshot(app_->engine(), a[1])) throw BadLine{"could not write " + a[1]};
+  };
+  commands_["tap"] = [this](const Args& a) {
+    NeedArgs(a, 2, "tap X Y");
+    eng::Vector2 px = CellPixel(ParseInteger(a[1], "X"), ParseInteger(a[2], "Y"));
+    Pointer(int(eng::PointerPhase::Down), px);
+    Pointer(int(eng::PointerPhase::Up), px);
+  };
+  commands_["drag"] = [this](const Args& a) {
+    NeedArgs(a, 4, "drag X1 Y1 X2 Y2");
+    eng::Vector2 from = CellPixel(ParseInteger(a[1], "X1"), ParseInteger(a[2], "Y1"));
+    eng::Vector2 to = CellPixel(ParseInteger(a[3], "X2"), ParseInteger(a[4], "Y2"));
+    Drag(from, to);
+  };
+  commands_["drag-out"] = [this](const Args& a) {
+    NeedArgs(a, 2, "drag-out X Y");
+    long x = ParseInteger(a[1], "X"), y = ParseInteger(a[2], "Y");
+    Drag(CellPixel(x, y), OffFieldPixel(x, y));
+  };
+  commands_["click"] = [this](const Args& a) {
+    NeedArgs(a, 1, "click PATH");
+    Click(a[1]);
+  };
+  commands_["dump"] = [this](const Args& a) {
+    NeedArgs(a, 0, "dump");
+    out_ << Dump(app_->engine()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  };
+  commands_["ads"] = [this](const Args& a) {
+    NeedArgs(a, 1, "ads ready|none|fail");
+    if (a[1] == "ready")
+      adsMode_ = AdsMode::Ready;
+    else if (a[1] == "none")
+      adsMode_ = AdsMode::None;
+    else if (a[1] == "fail")
+      adsMode_ = AdsMode::Fail;
+    else
+      throw BadLine{"ads takes ready, none or fail, not \"" + a[1] + "\""};
   };
   commands_["restart"] = [this](const Args& a) {
     NeedArgs(a, 0, "restart");

@@ -6,10 +6,14 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Application.h"
+#include "engine/core/Math.h"
 
 namespace qm {
 
@@ -29,6 +33,16 @@ class ScriptDriver {
 
   Application* app() { return app_.get(); }
 
+  // Called after every start of the game (the first, restart, kill) with the fresh run.
+  std::function<void(Application&)> onAppStarted;
+
+  // How the desktop advert provider behaves (the `ads` command).
+  enum class AdsMode { Ready, None, Fail };
+  AdsMode adsMode() const { return adsMode_; }
+
+  // The game state as the `dump` command prints it.
+  static nlohmann::ordered_json Dump(eng::Engine& engine);
+
   // Thrown by a command for a bad argument; becomes "line N: <message>".
   struct BadLine {
     std::string message;
@@ -39,6 +53,15 @@ class ScriptDriver {
   using Command = std::function<void(const Args&)>;
   void RegisterCommands();
   void RunFrames(long frames);
+  // The screen pixel (origin top-left) at the centre of field cell (x, y); a bad line
+  // when the field has no such cell.
+  eng::Vector2 CellPixel(long x, long y);
+  // A pixel well off the field, level with cell (x, y).
+  eng::Vector2 OffFieldPixel(long x, long y);
+  eng::Vector2 WorldToPixel(eng::Vector3 world);
+  void Pointer(int phase, eng::Vector2 px);
+  void Drag(eng::Vector2 from, eng::Vector2 to);
+  void Click(const std::string& path);
   void Restart(bool kill);
   bool StartApp();
 
@@ -51,6 +74,7 @@ class ScriptDriver {
   int line_ = 0;
   bool quit_ = false;
   double frameRemainder_ = 0;
+  AdsMode adsMode_ = AdsMode::Ready;
 };
 
 // Parses a number argument or throws BadLine.

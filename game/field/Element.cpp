@@ -14,6 +14,7 @@
 #include "game/core/SkinController.h"
 #include "game/economy/BoostManager.h"
 #include "game/economy/MyRandom.h"
+#include "game/economy/ResourceManager.h"
 #include "game/field/FieldData.h"
 
 namespace qm {
@@ -84,6 +85,7 @@ void Element::TakeServices() {
       services_.elementDataManager = registry->ElementDataManager();
       services_.skinController = registry->SkinController();
       services_.boostManager = registry->BoosterManager();
+      services_.resourceManager = registry->ResourceManager();
     }
     services_.prefs = engine().prefs;
   }
@@ -250,7 +252,10 @@ void Element::GiveProfit() {
   const double m = services_.boostManager ? services_.boostManager->TotalMultiplier() : 1;
   const double amount = Profit() * m;
   const auto& h = HooksOf(services_);
-  if (h.addResourceValue) h.addResourceValue(id.type, amount);
+  if (services_.resourceManager)
+    services_.resourceManager->AddResourceValue(id.type, amount);
+  else if (h.addResourceValue)
+    h.addResourceValue(id.type, amount);
   if (h.showProfit) h.showProfit(*this, amount);
   if (canWobbleAnim) PlayWobble();
 }

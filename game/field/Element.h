@@ -30,6 +30,7 @@ class FieldData;
 class ElementDataManager;
 class SkinController;
 class BoostManager;
+class ResourceManager;
 
 // The managers an element talks to directly. Taken from the registry when the
 // element wakes, unless given before (Element::Bind); the rest goes through the
@@ -40,6 +41,8 @@ struct ElementServices {
   ElementDataManager* elementDataManager = nullptr;
   SkinController* skinController = nullptr;
   BoostManager* boostManager = nullptr;
+  // Where payments go; without it they go to the field's addResourceValue hook.
+  ResourceManager* resourceManager = nullptr;
   eng::IPreferenceStore* prefs = nullptr;  // "tutorial_complete"
 };
 

@@ -40,7 +40,7 @@ struct FieldHooks {
   std::function<void(Element*)> attachDestroyIcon;
   std::function<void(bool)> showDestroyIcon;
 
-  // --- Resources: adds crystals of a kind (ResourceManager.AddResourceValue).
+  // --- Resources: adds crystals of a kind, when the elements have no ResourceManager.
   std::function<void(ElementType, double)> addResourceValue;
 
   // --- Collections (second pictures of elements).

@@ -5,6 +5,8 @@
 #include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
+#include "game/economy/CoinsManager.h"
+#include "game/economy/ResourceManager.h"
 #include "game/economy/BoostManager.h"
 #include "game/field/Cursor.h"
 #include "game/field/FieldData.h"
@@ -20,6 +22,7 @@ namespace qm {
 struct GlobalDataManager::Owned {
   std::unique_ptr<qm::FieldData> fieldData;
   std::unique_ptr<qm::ExperienceManager> experienceManager;
+  std::unique_ptr<qm::CoinsManager> coinsManager;
   std::unique_ptr<qm::CrystalShop> crystalShop;
   std::unique_ptr<qm::SaveLoad> saveLoad;
 };
@@ -64,6 +67,12 @@ void GlobalDataManager::Awake() {
   fieldDrawer_ = scenes.FindObjectOfType<qm::FieldDrawer>(true);
   // 8. the element catalogue
   elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  // 9. the crystal balances; their offline earnings follow the field's income
+  resourceManager_ = scenes.FindObjectOfType<qm::ResourceManager>(true);
+  if (resourceManager_) {
+    qm::FieldData* field = fieldData_;
+    resourceManager_->SetIncomePerSecond([field](ElementType type) { return field->GetProfitPerSecond(type); });
+  }
   // 14. the field cursor, only when the main canvas carries its container
   if (auto* container = standartCanvas ? standartCanvas->GetComponent<UICursorContainer>() : nullptr) {
     cursor_ = container->Cursor;
@@ -72,6 +81,9 @@ void GlobalDataManager::Awake() {
   // 16. experience and levels
   owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());
   experienceManager_ = owned_->experienceManager.get();
+  // 17. coins
+  owned_->coinsManager = std::make_unique<qm::CoinsManager>(*eventManager_, qm::CoinsManager::StatSink{}, engine().prefs);
+  coinsManager_ = owned_->coinsManager.get();
   // 18. boosters
   boosterManager_ = scenes.FindObjectOfType<qm::BoostManager>(true);
   // 19. skins

@@ -6,6 +6,7 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
+#include "game/economy/ResourceManager.h"
 #include "game/field/Background.h"
 #include "game/field/CameraLerp.h"
 #include "game/field/Cursor.h"
@@ -32,6 +33,7 @@ void BuildMainScene(eng::Scene& scene) {
   auto& registry = registryObject.AddComponent<GlobalDataManager>();
   registry.standartCanvas = &canvas;
   scene.CreateObject("ElementDataManager").AddComponent<ElementDataManager>();
+  scene.CreateObject("ResourceManager").AddComponent<ResourceManager>();
   scene.CreateObject("BoostManager").AddComponent<BoostManager>();
   scene.CreateObject("SkinController").AddComponent<SkinController>();
   // The game controller and the pool its element objects come from.

@@ -11,10 +11,15 @@
 
 namespace eng {
 
-void UiSystem::Awake() { engine().input.SetUiLayer(this); }
+void UiSystem::Awake() {
+  engine().input.SetUiLayer(this);
+  overlayId_ = engine().overlays.Add([this](DrawList& list) { Draw(list); }, 100);
+}
 
 void UiSystem::OnDestroy() {
   if (engine().input.UiLayer() == this) engine().input.SetUiLayer(nullptr);
+  if (overlayId_) engine().overlays.Remove(overlayId_);
+  overlayId_ = 0;
 }
 
 void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "engine/render/DrawList.h"
 
 namespace eng {
 
@@ -32,7 +33,11 @@ class UiSystem : public Component, public IUiInputLayer {
 
   Selectable* selected = nullptr;  // keyboard selection
 
+  // Turns the widgets into screen-space draw commands (run by a window every frame).
+  void Draw(DrawList& list) const;
+
  private:
+  int overlayId_ = 0;
   Selectable* pressed_ = nullptr;
   ScrollRect* scroll_ = nullptr;
   bool scrolling_ = false;

@@ -27,7 +27,8 @@ class Image : public Graphic {
   FillMethod fillMethod = FillMethod::Horizontal;
   float fillAmount = 1;        // 0..1, for Filled
   bool fillClockwise = true;   // Radial360
-  float sliceBorder = 0;       // canvas units, for Sliced
+  float sliceBorder = 0;       // canvas units on screen, for Sliced
+  float sliceBorderUv = 0.25f; // the same border as a fraction of the picture
   bool preserveAspect = false;
   void SetFill(float amount) { fillAmount = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
 };
@@ -51,6 +52,8 @@ class Text : public Graphic {
   VAlign valign = VAlign::Middle;
   bool wrap = true;
   bool bold = false;
+  // Pictures that <sprite=N> stands for (N indexes this list).
+  std::vector<std::string> inlineSprites;
   Text() { raycastTarget = false; }
 
   void SetText(std::string t) {

@@ -184,3 +184,39 @@ TEST(RichTextTest, SizeSpriteAndLineBreakTags) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(UiTest, WidgetsBecomeDrawCommandsBackToFrontWithClipsAndFills) {
+  auto& bar = canvasObject->CreateChild("Bar");
+  bar.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {200, 20});
+  auto& img = bar.AddComponent<Image>();
+  img.sprite = "sprites/ui/bar";
+  img.type = Image::Type::Filled;
+  img.SetFill(0.25f);
+  auto& label = canvasObject->CreateChild("Label");
+  label.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {400, 100});
+  label.AddComponent<Text>().SetText("Hello <sprite=0>");
+  label.GetComponent<Text>()->inlineSprites = {"sprites/ui/coin"};
+  auto& hidden = canvasObject->CreateChild("Hidden");
+  hidden.AddComponent<RectTransform>();
+  hidden.AddComponent<Image>();
+  hidden.AddComponent<CanvasGroup>().alpha = 0;
+
+  DrawList list;
+  engine.overlays.Run(list);
+  const auto& cmds = list.commands();
+  ASSERT_GE(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].kind, DrawCommand::Kind::Picture);
+  EXPECT_EQ(cmds[0].resource, "sprites/ui/bar");
+  EXPECT_FLOAT_EQ(cmds[0].rect.w, 50);  // a quarter of the bar
+  EXPECT_FLOAT_EQ(cmds[0].uv.w, 0.25f);
+  EXPECT_EQ(cmds[1].kind, DrawCommand::Kind::Text);
+  EXPECT_EQ(cmds[1].resource, "Hello");
+  EXPECT_EQ(cmds.back().resource, "sprites/ui/coin");
+  for (auto& c : cmds) EXPECT_NE(c.kind, DrawCommand::Kind::FillRect);  // the faded group draws nothing
+}
+
+}  // namespace
+}  // namespace eng

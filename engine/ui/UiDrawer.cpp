@@ -1,0 +1,183 @@
+// Drawing of the UI widgets: each visible Graphic of every enabled canvas, back
+// to front, becomes screen-space commands of the overlay draw list. Scroll views
+// clip what lies in them; images fill, slice and tint; texts wrap their runs.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void DrawImage(const Image& img, Rect r, Color c, float scale, DrawList& list) {
+  if (img.sprite.empty()) {
+    if (img.type == Image::Type::Filled && img.fillMethod != Image::FillMethod::Radial360) {
+      if (img.fillMethod == Image::FillMethod::Horizontal) r.w *= img.fillAmount;
+      else {
+        float h = r.h * img.fillAmount;
+        r.y += r.h - h;
+        r.h = h;
+      }
+    }
+    list.FillRect(r, c);
+    return;
+  }
+  float rot = img.gameObject().transform.localRotation;
+  switch (img.type) {
+    case Image::Type::Simple:
+      if (img.preserveAspect) {
+        float side = std::min(r.w, r.h);
+        r = {r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side};
+      }
+      list.Picture(img.sprite, r, c, rot);
+      return;
+    case Image::Type::Filled: {
+      float f = std::clamp(img.fillAmount, 0.f, 1.f);
+      if (f <= 0) return;
+      if (img.fillMethod == Image::FillMethod::Horizontal) {
+        list.Picture(img.sprite, {r.x, r.y, r.w * f, r.h}, c, rot, {0, 0, f, 1});
+      } else if (img.fillMethod == Image::FillMethod::Vertical) {
+        float h = r.h * f;
+        list.Picture(img.sprite, {r.x, r.y + r.h - h, r.w, h}, c, rot, {0, 1 - f, 1, f});
+      } else {
+        // A radial fill is drawn as thin wedges from 12 o'clock; each wedge is the
+        // picture clipped to a narrow band turned to its angle.
+        int steps = std::max(1, int(std::ceil(f * 48)));
+        for (int i = 0; i < steps; ++i) {
+          float a0 = (float(i) / 48.f);
+          if (a0 >= f) break;
+          float ang = (img.fillClockwise ? -1.f : 1.f) * a0 * 360.f;
+          float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+          float len = std::max(r.w, r.h) / 2;
+          float w = 2 * kPi * len / 48.f + 1;
+          // The wedge: a thin bar from the centre outwards, rotated.
+          float rad = (ang + 90) * kPi / 180.f;
+          Rect bar{cx + std::cos(rad) * len / 2 - len / 2, cy - std::sin(rad) * len / 2 - w / 2, len, w};
+          list.FillRect(bar, c);
+        }
+      }
+      return;
+    }
+    case Image::Type::Sliced: {
+      float b = img.sliceBorder * scale, u = std::clamp(img.sliceBorderUv, 0.f, 0.5f);
+      b = std::min({b, r.w / 2, r.h / 2});
+      float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
+      float ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+      float us[4] = {0, u, 1 - u, 1};
+      for (int iy = 0; iy < 3; ++iy)
+        for (int ix = 0; ix < 3; ++ix) {
+          Rect part{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
+          if (part.w <= 0 || part.h <= 0) continue;
+          list.Picture(img.sprite, part, c, 0, {us[ix], us[iy], us[ix + 1] - us[ix], us[iy + 1] - us[iy]});
+        }
+      return;
+    }
+  }
+}
+
+struct Piece {
+  std::string text;
+  int sprite = -1;
+  float px = 0;  // font size in pixels
+  float width = 0;
+};
+
+void DrawText(const Text& t, Rect r, Color c, float scale, const OverlayDrawers& measure, DrawList& list) {
+  // Break the runs into words so that wrapping can happen between them.
+  std::vector<std::vector<Piece>> lines(1);
+  std::vector<float> lineWidth(1, 0), lineHeight(1, t.fontSize * scale);
+  auto place = [&](Piece p) {
+    if (t.wrap && lineWidth.back() > 0 && lineWidth.back() + p.width > r.w) {
+      lines.emplace_back();
+      lineWidth.push_back(0);
+      lineHeight.push_back(t.fontSize * scale);
+      if (!p.text.empty() && p.text[0] == ' ') {
+        p.text.erase(0, 1);
+        p.width = measure.MeasureText(p.text, p.px).x;
+      }
+    }
+    lineWidth.back() += p.width;
+    lineHeight.back() = std::max(lineHeight.back(), p.px);
+    lines.back().push_back(std::move(p));
+  };
+  for (const TextRun& run : t.Runs()) {
+    float px = run.size * scale;
+    if (run.lineBreak) {
+      lines.emplace_back();
+      lineWidth.push_back(0);
+      lineHeight.push_back(px);
+      continue;
+    }
+    if (run.sprite >= 0) {
+      place(Piece{"", run.sprite, px, px});
+      continue;
+    }
+    size_t i = 0;
+    while (i < run.text.size()) {
+      size_t next = run.text.find(' ', i + 1);
+      std::string word = run.text.substr(i, next == std::string::npos ? std::string::npos : next - i);
+      place(Piece{word, -1, px, measure.MeasureText(word, px).x});
+      if (next == std::string::npos) break;
+      i = next;
+    }
+  }
+  float total = 0;
+  for (float h : lineHeight) total += h * 1.15f;
+  float y = t.valign == Text::VAlign::Top ? r.y : t.valign == Text::VAlign::Bottom ? r.y + r.h - total
+                                                                                    : r.y + (r.h - total) / 2;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    float lh = lineHeight[li] * 1.15f;
+    float x = t.align == Text::Align::Left    ? r.x
+              : t.align == Text::Align::Right ? r.x + r.w - lineWidth[li]
+                                              : r.x + (r.w - lineWidth[li]) / 2;
+    for (const Piece& p : lines[li]) {
+      if (p.sprite >= 0) {
+        if (p.sprite < int(t.inlineSprites.size()))
+          list.Picture(t.inlineSprites[p.sprite], {x, y + (lh - p.px) / 2, p.px, p.px}, {1, 1, 1, c.a});
+      } else if (!p.text.empty()) {
+        list.Text(p.text, {x, y, p.width, lh}, p.px, c, TextAlign::Left);
+      }
+      x += p.width;
+    }
+    y += lh;
+  }
+}
+
+}  // namespace
+
+void UiSystem::Draw(DrawList& list) const {
+  std::vector<Graphic*> graphics;
+  CollectDrawList(graphics);
+  const OverlayDrawers& measure = engine().overlays;
+  for (Graphic* g : graphics) {
+    auto* rt = g->gameObject().GetComponent<RectTransform>();
+    if (!rt) continue;
+    Color c = g->EffectiveColor();
+    if (c.a <= 0.001f) continue;
+    Canvas* canvas = rt->GetCanvas();
+    float scale = canvas ? canvas->ScaleFactor() : 1;
+    Rect r = rt->ScreenRect();
+    // Clip to every scroll view this graphic lies in (not the view's own picture).
+    int clips = 0;
+    for (GameObject* p = g->gameObject().parent(); p; p = p->parent())
+      if (auto* sr = p->GetComponent<ScrollRect>())
+        if (auto* vrt = sr->gameObject().GetComponent<RectTransform>()) {
+          list.PushClip(vrt->ScreenRect());
+          ++clips;
+        }
+    if (auto* img = dynamic_cast<Image*>(g))
+      DrawImage(*img, r, c, scale, list);
+    else if (auto* txt = dynamic_cast<Text*>(g))
+      DrawText(*txt, r, c, scale, measure, list);
+    for (int i = 0; i < clips; ++i) list.PopClip();
+  }
+}
+
+}  // namespace eng

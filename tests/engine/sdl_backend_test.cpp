@@ -1,0 +1,513 @@
+// The window backend on SDL's offscreen video driver and the software renderer:
+// what lands on which pixel, the fallbacks, the screenshot, the event mapping.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/backend/sdl/FontFinder.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Tilemap.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A flat square picture of one colour (the view box is covered edge to edge).
+void WriteSvg(const fs::path& file, const char* fill, int w = 128, int h = 128) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+                      << "\" viewBox=\"0 0 " << w << " " << h << "\"><rect x=\"0\" y=\"0\" width=\"" << w
+                      << "\" height=\"" << h << "\" fill=\"" << fill << "\"/></svg>";
+}
+
+// What the input looked like during the last frame's update.
+struct InputProbe : Component {
+  std::set<int> down, held;
+  bool leftPressed = false, rightPressed = false;
+  int touchesBegan = 0;
+  Vector2 pointer;
+  void Update() override {
+    const Input& in = engine().input;
+    down.clear();
+    held.clear();
+    for (int k : {Key::Escape, Key::Enter, Key::Left, int('s')}) {
+      if (in.GetKeyDown(k)) down.insert(k);
+      if (in.GetKey(k)) held.insert(k);
+    }
+    leftPressed = in.GetMouseButtonDown(0);
+    rightPressed = in.GetMouseButtonDown(1);
+    touchesBegan = in.TouchesBeganThisFrame();
+    pointer = in.PointerPosition();
+  }
+};
+
+struct Notices : Component {
+  std::vector<std::string> seen;
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "unfocus"); }
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+};
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  void SetUp() override {
+    assets = fs::temp_directory_path() / ("qm_sdl_assets_" + std::to_string(::getpid()));
+    WriteSvg(assets / "test/red.svg", "#ff0000");
+    WriteSvg(assets / "test/green.svg", "#00ff00");
+    WriteSvg(assets / "test/white.svg", "#ffffff");
+    WriteSvg(assets / "test/bar.svg", "#00ff00", 256, 32);
+    engine.data.SetRoot(assets);
+  }
+  void TearDown() override {
+    if (backend) backend->Shutdown(engine);
+    engine.scenes.UnloadCurrent();
+    backend.reset();
+    std::error_code ec;
+    fs::remove_all(assets, ec);
+  }
+
+  // Opens the window and loads a scene with a camera at the origin (half height 5 units).
+  void Open(std::function<void(Scene&)> build, SdlBackendOptions options = {}) {
+    options.sound = false;
+    backend = std::make_unique<SdlBackend>(options);
+    ASSERT_TRUE(backend->Init(engine));
+    engine.scenes.Register("test", [build](Scene& s) {
+      auto& cam = s.CreateObject("Camera");
+      cam.transform.localPosition = {0, 0, -10};
+      auto& c = cam.AddComponent<Camera>();
+      c.orthographicSize = 5;
+      c.background = {0, 0, 1, 1};
+      if (build) build(s);
+    });
+    ASSERT_TRUE(engine.scenes.LoadSceneNow("test"));
+  }
+
+  void Frame(double dt = 1.0 / 60) {
+    backend->PumpEvents(engine);
+    engine.Frame(dt);
+    backend->Render(engine);
+  }
+
+  // The colour of the pixel where the world point is on the last frame.
+  Rgb PixelAt(Vector3 world) {
+    Vector2 p = engine.MainCamera()->WorldToScreen(world, engine.screen);
+    return PixelPx(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  Rgb PixelPx(int x, int y) {
+    Uint8 px[4] = {};
+    SDL_Rect r{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), &r, SDL_PIXELFORMAT_RGB24, px, 3), 0) << SDL_GetError();
+    return {px[0], px[1], px[2]};
+  }
+
+  static void ExpectNear(Rgb got, Rgb want, int tolerance, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+  }
+
+  fs::path assets;
+  Engine engine;
+  std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_F(SdlBackendTest, OpensAPortraitWindowAndGivesTheEngineItsScreen) {
+  int changes = 0;
+  engine.onScreenChanged = [&] { ++changes; };
+  Open(nullptr);
+  EXPECT_TRUE(backend->HasWindow());
+  EXPECT_EQ(engine.screen.width, 720);
+  EXPECT_EQ(engine.screen.height, 1280);
+  EXPECT_EQ(engine.screen.safeArea, (Rect{0, 0, 720, 1280}));
+  EXPECT_GT(engine.screen.dpi, 0);
+  EXPECT_TRUE(engine.captureScreen);
+  EXPECT_TRUE(engine.haptics);
+
+  int before = changes;
+  Frame();
+  EXPECT_EQ(changes, before) << "nothing changed";
+  SDL_SetWindowSize(backend->window(), 1280, 720);
+  Frame();
+  EXPECT_EQ(engine.screen.width, 1280);
+  EXPECT_EQ(engine.screen.height, 720);
+  EXPECT_EQ(engine.screen.safeArea, (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(engine.screen.orientation(), Orientation::Landscape);
+  EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(SdlBackendTest, TilesAndSpritesLandWhereTheCameraPutsThem) {
+  Open([](Scene& s) {
+    auto& field = s.CreateObject("Field");
+    auto& map = field.AddComponent<Tilemap>();
+    map.SetTile({0, 0, 0}, "test/red");
+    map.SetTile({-3, 2, 0}, "test/red");
+    auto& sprite = s.CreateObject("Sprite");
+    sprite.transform.localPosition = {2, -2, 0};
+    sprite.AddComponent<SpriteRenderer>().sprite = "test/green";
+  });
+  Frame();
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {255, 0, 0}, 2, "tile (0, 0) is centred at (0.5, 0.5)");
+  ExpectNear(PixelAt({-2.5f, 2.5f, 0}), {255, 0, 0}, 2, "tile (-3, 2)");
+  ExpectNear(PixelAt({2, -2, 0}), {0, 255, 0}, 2, "sprite centre");
+  ExpectNear(PixelAt({2.4f, -2.4f, 0}), {0, 255, 0}, 2, "inside the sprite's unit box");
+  ExpectNear(PixelAt({2.6f, -2.6f, 0}), {0, 0, 255}, 2, "just outside the sprite");
+  ExpectNear(PixelAt({-0.5f, -0.5f, 0}), {0, 0, 255}, 2, "an empty cell shows the camera background");
+  EXPECT_EQ(backend->lastQuads().size(), 3u);
+}
+
+TEST_F(SdlBackendTest, SortingOrderThenDepthDecideWhatIsOnTop) {
+  SpriteRenderer* front = nullptr;
+  Open([&](Scene& s) {
+    auto& map = s.CreateObject("Field").AddComponent<Tilemap>();
+    map.sortingOrder = 1;
+    map.SetTile({0, 0, 0}, "test/red");
+    auto& a = s.CreateObject("OverTheTile");
+    a.transform.localPosition = {0.5f, 0.5f, 0};
+    auto& sa = a.AddComponent<SpriteRenderer>();
+    sa.sprite = "test/green";
+    sa.size = {0.5f, 0.5f};
+    sa.sortingOrder = 2;
+    // Two sprites of one order: the nearer (smaller z) is drawn last.
+    auto& near = s.CreateObject("Near");
+    near.transform.localPosition = {-2, 0, -1};
+    auto& sn = near.AddComponent<SpriteRenderer>();
+    sn.sprite = "test/green";
+    front = &sn;
+    auto& far = s.CreateObject("Far");
+    far.transform.localPosition = {-2, 0, 1};
+    far.AddComponent<SpriteRenderer>().sprite = "test/red";
+  });
+  Frame();
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {0, 255, 0}, 2, "higher sorting order over the tile");
+  ExpectNear(PixelAt({0.1f, 0.9f, 0}), {255, 0, 0}, 2, "the tile around the small sprite");
+  ExpectNear(PixelAt({-2, 0, 0}), {0, 255, 0}, 2, "nearer sprite in front");
+  front->sortingOrder = -1;
+  Frame();
+  ExpectNear(PixelAt({-2, 0, 0}), {255, 0, 0}, 2, "a lower order goes behind whatever its depth");
+}
+
+TEST_F(SdlBackendTest, ColourAlphaScaleAndRotationComeFromTheObject) {
+  Open([](Scene& s) {
+    auto& tinted = s.CreateObject("Tinted");
+    tinted.transform.localPosition = {-2, 2, 0};
+    auto& t = tinted.AddComponent<SpriteRenderer>();
+    t.sprite = "test/white";
+    t.color = {1, 0, 0, 0.5f};
+    auto& parent = s.CreateObject("Parent");
+    parent.transform.localPosition = {2, 2, 0};
+    parent.transform.localScale = {2, 2, 1};
+    auto& child = parent.CreateChild("Child");
+    child.AddComponent<SpriteRenderer>().sprite = "test/green";  // drawn 2 x 2 by its parent's scale
+    auto& bar = s.CreateObject("Bar");
+    bar.transform.localPosition = {0, -2, 0};
+    bar.transform.localRotation = 90;
+    auto& b = bar.AddComponent<SpriteRenderer>();
+    b.sprite = "test/bar";
+    b.size = {2, 0.25f};
+  });
+  Frame();
+  ExpectNear(PixelAt({-2, 2, 0}), {128, 0, 127}, 3, "half-transparent red over blue");
+  ExpectNear(PixelAt({2.8f, 2.8f, 0}), {0, 255, 0}, 2, "scaled by the parent");
+  ExpectNear(PixelAt({0, -1.2f, 0}), {0, 255, 0}, 2, "rotated bar reaches up");
+  ExpectNear(PixelAt({0.8f, -2, 0}), {0, 0, 255}, 2, "rotated bar no longer reaches right");
+}
+
+TEST_F(SdlBackendTest, AnimatedTilesStepOnRealTime) {
+  Open([](Scene& s) {
+    auto& map = s.CreateObject("Water").AddComponent<Tilemap>();
+    map.SetTile({0, 0, 0}, Tile{{"test/red", "test/green"}, 0.25f});
+  });
+  Frame(0.1);
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {255, 0, 0}, 2, "first frame at 0.1 s");
+  Frame(0.2);
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {0, 255, 0}, 2, "second frame at 0.3 s");
+  Frame(0.22);
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {255, 0, 0}, 2, "the loop starts over at 0.52 s");
+}
+
+TEST_F(SdlBackendTest, AMissingPictureDrawsTheFallbackDiscAndTheGameGoesOn) {
+  LogCapture log;
+  Open([](Scene& s) {
+    auto& o = s.CreateObject("Missing");
+    auto& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = "test/no_such_picture";
+    sr.size = {2, 2};
+    sr.fallbackColor = {1, 1, 0, 1};
+    sr.fallbackLabel = "Spark";
+  });
+  Frame();
+  Frame();
+  ExpectNear(PixelAt({0, 0.7f, 0}), {255, 255, 0}, 2, "inside the disc, above the label");
+  ExpectNear(PixelAt({0.95f, 0.95f, 0}), {0, 0, 255}, 2, "the box corner is outside the disc");
+  EXPECT_EQ(log.Count("no picture \"test/no_such_picture\""), 1) << log.Text();
+}
+
+TEST_F(SdlBackendTest, EmojiSpritesRenderAColourGlyphWhenTheFontExists) {
+  if (FindFonts().emoji.empty()) GTEST_SKIP() << "no colour emoji font on this machine";
+  Open([](Scene& s) {
+    auto& o = s.CreateObject("Globe");
+    auto& sr = o.AddComponent<SpriteRenderer>();
+    sr.sprite = "emoji:1f30d";
+    sr.size = {2, 2};
+    auto& astronaut = s.CreateObject("Astronaut");
+    astronaut.transform.localPosition = {0, 3, 0};
+    astronaut.AddComponent<SpriteRenderer>().sprite = "emoji:1f468-200d-1f680";
+  });
+  Frame();
+  // Count the pixels of the sprite's box that are not the background and not grey.
+  Vector2 c = engine.MainCamera()->WorldToScreen({0, 0, 0}, engine.screen);
+  int coloured = 0, total = 0;
+  for (int dy = -50; dy <= 50; dy += 5)
+    for (int dx = -50; dx <= 50; dx += 5) {
+      Rgb p = PixelPx(int(c.x) + dx, int(c.y) + dy);
+      ++total;
+      bool background = p.r < 8 && p.g < 8 && p.b > 247;
+      bool grey = std::abs(p.r - p.g) < 10 && std::abs(p.g - p.b) < 10;
+      if (!background && !grey) ++coloured;
+    }
+  EXPECT_GT(coloured, total / 3) << "the globe glyph should cover a good part of its box in colour";
+  // The joined sequence is one glyph too: something is drawn at its centre.
+  Rgb a = PixelAt({0, 3, 0});
+  EXPECT_FALSE(a.r < 8 && a.g < 8 && a.b > 247);
+}
+
+TEST_F(SdlBackendTest, WithoutAnEmojiFontElementsAreLabelledDiscsAndOneLineIsLogged) {
+  LogCapture log;
+  SdlBackendOptions options;
+  options.fonts = FontFiles{"", FindFonts().text};
+  Open(
+      [](Scene& s) {
+        for (int i = 0; i < 3; ++i) {
+          auto& o = s.CreateObject("E" + std::to_string(i));
+          o.transform.localPosition = {-1.8f + 1.8f * i, 0, 0};
+          auto& sr = o.AddComponent<SpriteRenderer>();
+          sr.sprite = i == 2 ? "emoji:1f41f" : "emoji:1f30d";
+          sr.size = {1.6f, 1.6f};
+          sr.fallbackColor = {0, 1, 0, 1};
+          sr.fallbackLabel = "Globe";
+        }
+      },
+      options);
+  Frame();
+  for (float x : {-1.8f, 0.f, 1.8f}) ExpectNear(PixelAt({x, 0.6f, 0}), {0, 255, 0}, 2, "a green disc");
+  ExpectNear(PixelAt({0.75f, 0.75f, 0}), {0, 0, 255}, 2, "the box corner is outside the disc");
+  EXPECT_EQ(log.Count("no colour emoji font"), 1) << log.Text();
+}
+
+TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
+  GameObject* moving = nullptr;
+  Open([&](Scene& s) {
+    moving = &s.CreateObject("Sprite");
+    moving->AddComponent<SpriteRenderer>().sprite = "test/green";
+  });
+  Frame();
+  EXPECT_TRUE(backend->presentedLastFrame());
+  Frame();
+  EXPECT_FALSE(backend->presentedLastFrame());
+  moving->transform.localPosition = {1, 0, 0};
+  Frame();
+  EXPECT_TRUE(backend->presentedLastFrame());
+  ExpectNear(PixelAt({1, 0, 0}), {0, 255, 0}, 2, "moved");
+  int id = engine.overlays.Add([](DrawList& l) { l.FillRect({0, 0, 10, 10}, {1, 1, 1, 1}); });
+  Frame();
+  EXPECT_TRUE(backend->presentedLastFrame()) << "a new overlay command changes the frame";
+  engine.overlays.Remove(id);
+}
+
+TEST_F(SdlBackendTest, OverlayCommandsDrawOverTheWorldAndRespectClips) {
+  Open([](Scene& s) {
+    auto& o = s.CreateObject("Sprite");
+    o.AddComponent<SpriteRenderer>().sprite = "test/green";
+  });
+  engine.overlays.Add(
+      [](DrawList& l) {
+        l.PushClip({0, 0, 720, 100});
+        l.FillRect({0, 50, 720, 100}, {1, 0, 0, 1});  // only rows 50..99 are inside the clip
+        l.PopClip();
+        l.Picture("test/white", {300, 600, 120, 80}, {1, 1, 0, 1});
+      },
+      10);
+  Frame();
+  ExpectNear(PixelPx(10, 60), {255, 0, 0}, 2, "inside the clip");
+  ExpectNear(PixelPx(10, 120), {0, 0, 255}, 2, "clipped away");
+  ExpectNear(PixelPx(360, 640), {255, 255, 0}, 2, "the overlay picture covers the sprite");
+  Vector2 size = engine.overlays.MeasureText("Quillmoor", 20);
+  EXPECT_GT(size.x, 40);
+  EXPECT_LT(size.x, 160);
+}
+
+TEST_F(SdlBackendTest, ScreenshotWritesTheFrameAsPng) {
+  Open([](Scene& s) {
+    auto& map = s.CreateObject("Field").AddComponent<Tilemap>();
+    map.SetTile({0, 0, 0}, "test/red");
+  });
+  Frame();
+  Frame();  // unchanged: not presented again, the screenshot still shows it
+  fs::path file = assets / "shot.png";
+  ASSERT_TRUE(backend->Screenshot(engine, file.string()));
+  SDL_Surface* img = IMG_Load(file.string().c_str());
+  ASSERT_NE(img, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(rgb->w, 720);
+  EXPECT_EQ(rgb->h, 1280);
+  auto at = [&](Vector3 world) {
+    Vector2 p = engine.MainCamera()->WorldToScreen(world, engine.screen);
+    const Uint8* px = static_cast<const Uint8*>(rgb->pixels) + int(p.y) * rgb->pitch + int(p.x) * 3;
+    return Rgb{px[0], px[1], px[2]};
+  };
+  ExpectNear(at({0.5f, 0.5f, 0}), {255, 0, 0}, 2, "the tile in the file");
+  ExpectNear(at({-1, -1, 0}), {0, 0, 255}, 2, "the background in the file");
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(img);
+
+  LogCapture log;
+  EXPECT_FALSE(backend->Screenshot(engine, (assets / "no/such/folder/shot.png").string()));
+  EXPECT_TRUE(log.Contains("cannot write")) << log.Text();
+}
+
+TEST_F(SdlBackendTest, TheEnginesCaptureHookWritesAfterTheFrameIsDrawn) {
+  Open([](Scene& s) { s.CreateObject("Sprite").AddComponent<SpriteRenderer>().sprite = "test/green"; });
+  Frame();
+  fs::path file = assets / "capture.png";
+  ASSERT_TRUE(engine.captureScreen(file.string()));
+  EXPECT_FALSE(fs::exists(file));
+  Frame();  // unchanged, but a capture is waiting: drawn and written
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_GT(fs::file_size(file), 100u);
+}
+
+TEST_F(SdlBackendTest, MouseTouchAndKeysBecomeTheEnginesEvents) {
+  InputProbe* probe = nullptr;
+  Open([&](Scene& s) { probe = &s.CreateObject("Probe").AddComponent<InputProbe>(); });
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 100;
+  e.button.y = 200;
+  push(e);
+  Frame();
+  EXPECT_TRUE(probe->rightPressed);
+  EXPECT_FALSE(probe->leftPressed);
+  EXPECT_EQ(probe->pointer, (Vector2{100, 200}));
+  e.type = SDL_MOUSEBUTTONUP;
+  push(e);
+  Frame();
+  EXPECT_FALSE(probe->rightPressed);
+
+  // A mouse event that SDL made up from a touch is left out: the finger event carries it.
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = SDL_TOUCH_MOUSEID;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 5;
+  e.button.y = 5;
+  push(e);
+  e = {};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 77;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  push(e);
+  Frame();
+  EXPECT_EQ(probe->touchesBegan, 1);
+  EXPECT_TRUE(probe->leftPressed);
+  EXPECT_EQ(probe->pointer, (Vector2{360, 320})) << "touch positions are in drawable pixels";
+  EXPECT_TRUE(engine.input.PointerHeld());
+  e.type = SDL_FINGERUP;
+  push(e);
+  Frame();
+  EXPECT_FALSE(engine.input.PointerHeld());
+
+  struct KeyCase {
+    SDL_Keycode sym;
+    SDL_Scancode scan;
+    int key;
+  };
+  for (KeyCase k : {KeyCase{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, Key::Escape},
+                    KeyCase{SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, Key::Escape}, KeyCase{SDLK_s, SDL_SCANCODE_S, 's'},
+                    KeyCase{SDLK_RETURN, SDL_SCANCODE_RETURN, Key::Enter},
+                    KeyCase{SDLK_LEFT, SDL_SCANCODE_LEFT, Key::Left}}) {
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k.sym;
+    e.key.keysym.scancode = k.scan;
+    push(e);
+    Frame();
+    EXPECT_EQ(probe->down, (std::set<int>{k.key})) << SDL_GetKeyName(k.sym);
+    e.key.repeat = 1;  // the key repeating is not a new press
+    push(e);
+    Frame();
+    EXPECT_TRUE(probe->down.empty()) << SDL_GetKeyName(k.sym);
+    EXPECT_EQ(probe->held, (std::set<int>{k.key})) << SDL_GetKeyName(k.sym);
+    e.type = SDL_KEYUP;
+    e.key.repeat = 0;
+    push(e);
+    Frame();
+    EXPECT_TRUE(probe->held.empty()) << SDL_GetKeyName(k.sym);
+  }
+}
+
+TEST_F(SdlBackendTest, WindowNoticesBecomeFocusAndPauseAndQuitEndsTheLoop) {
+  Notices* notices = nullptr;
+  Open([&](Scene& s) { notices = &s.CreateObject("Notices").AddComponent<Notices>(); });
+  Frame();
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  Frame();
+  EXPECT_EQ(notices->seen, (std::vector<std::string>{"unfocus", "pause"}));
+  EXPECT_GE(backend->FrameWait(0), 0.05) << "a minimised window sleeps between frames";
+  EXPECT_FALSE(backend->presentedLastFrame());
+  window(SDL_WINDOWEVENT_RESTORED);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Frame();
+  EXPECT_EQ(notices->seen, (std::vector<std::string>{"unfocus", "pause", "focus", "resume"}));
+  EXPECT_TRUE(backend->presentedLastFrame());
+  EXPECT_LE(backend->FrameWait(0), 1.0 / 60 + 1e-9);
+  EXPECT_GT(backend->FrameWait(0), 0) << "the software renderer is capped at 60 frames a second";
+
+  SDL_Event bg{};
+  bg.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&bg);
+  Frame();
+  EXPECT_EQ(notices->seen.back(), "pause");
+  bg.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&bg);
+  Frame();
+  EXPECT_EQ(notices->seen.back(), "resume");
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(backend->PumpEvents(engine));
+}
+
+}  // namespace
+}  // namespace eng

@@ -63,6 +63,8 @@ SaveLoad::~SaveLoad() {
 }
 
 void SaveLoad::InstallDefaultSeams() {
+  seams.getCollection = [this] { return heldCollection_; };
+  seams.setCollection = [this](CollectionSave c) { heldCollection_ = std::move(c); };
   if (!boosterManager_) return;
   BoostManager* b = boosterManager_;
   seams.getBoosterSave = [this, b] {

@@ -93,7 +93,8 @@ class SaveLoad {
     // The VIP benefit granted once when no booster record was saved (by default: the
     // booster manager's constant multiplier + 2, then BOOSTER_MULTIPLIER_ADDED).
     std::function<void()> grantVipBenefit;
-    // The collections' opened elements, and replacing them when loaded.
+    // The collections' opened elements, and replacing them when loaded (by default the
+    // store holds the record itself until the collections take it over).
     std::function<CollectionSave()> getCollection;
     std::function<void(CollectionSave)> setCollection;
     // The sound and vibration settings.
@@ -213,6 +214,8 @@ class SaveLoad {
   Platform platform_;
   // The part of the booster record the booster manager does not hold yet.
   BoosterSave boosterRest_;
+  // The collection record while no collections manager holds it.
+  CollectionSave heldCollection_;
 };
 
 }  // namespace qm

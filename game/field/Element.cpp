@@ -237,7 +237,9 @@ void Element::SetIndex(int32_t index) {
 
 // --- Worth and income -------------------------------------------------------
 
-double Element::ProfitOf(ElementType type, int32_t index) {
+namespace {
+
+double ComputeProfit(ElementType type, int32_t index) {
   const double base = type == ElementType::Life ? 2.15 : 2.05;
   double e = index;
   if (index >= 16)
@@ -245,6 +247,29 @@ double Element::ProfitOf(ElementType type, int32_t index) {
   else if (index >= 11)
     e = index - 1;
   return std::pow(base, e);
+}
+
+// The incomes of the first indices of both kinds, worked out once: the profit
+// sweep pays every element of the field at each tick.
+constexpr int32_t kProfitTableSize = 64;
+struct ProfitTable {
+  double values[2][kProfitTableSize];
+  ProfitTable() {
+    for (int32_t i = 0; i < kProfitTableSize; ++i) {
+      values[0][i] = ComputeProfit(ElementType::Inanimate, i);
+      values[1][i] = ComputeProfit(ElementType::Life, i);
+    }
+  }
+};
+
+}  // namespace
+
+double Element::ProfitOf(ElementType type, int32_t index) {
+  if (index >= 0 && index < kProfitTableSize) {
+    static const ProfitTable table;
+    return table.values[type == ElementType::Life ? 1 : 0][index];
+  }
+  return ComputeProfit(type, index);
 }
 
 void Element::GiveProfit() {

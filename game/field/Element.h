@@ -77,8 +77,18 @@ class Element : public Drag {
     float duration = 1.5f;
   };
 
-  // --- Designer-set.
+  // Read for every element at every profit tick, so kept together.
   ElementId id;
+  State state = State::Idle;
+  bool canWobbleAnim = false;
+
+ private:
+  BoxType box_ = BoxType::NONE;
+  ElementServices services_;
+  eng::Tween wobbleAnim_;
+
+ public:
+  // --- Designer-set.
   eng::GameObject* profitPopUp = nullptr;  // the floating income label (effects)
   bool spawnedOnStart = false;
   eng::GameObject* selectImg = nullptr;
@@ -95,7 +105,6 @@ class Element : public Drag {
   // are the tops of the inanimate and the living line.
   std::string finalElement1;
   std::string finalElement2;
-  bool canWobbleAnim = false;
   std::string moveSound = "move";
   std::string mergeSound = "merge";
   std::string chestDrop = "chest_drop";
@@ -103,8 +112,7 @@ class Element : public Drag {
   std::string destroyElement = "destroy_element";
   eng::SpriteRenderer* spriteRenderer = nullptr;
 
-  // --- State.
-  State state = State::Idle;
+  // --- State (with `state` above).
   eng::Tween moveTween;
 
   // Gives the services directly; call before the object wakes (tests, tools).
@@ -234,11 +242,8 @@ class Element : public Drag {
   void OnTutorialFirstCompleted();
   const std::string& KeyOf() const;
 
-  ElementServices services_;
   bool bound_ = false;
-  BoxType box_ = BoxType::NONE;
   eng::Collider2D* collider_ = nullptr;
-  eng::Tween wobbleAnim_;
   eng::Tween scaleAnim_;
   eng::Tween jumpAnim_;
   eng::Tween fallAnim_;

@@ -731,6 +731,7 @@ void Element::UpdateSprite() {
   if (!spriteRenderer) return;
   const SkinContainer* skin = services_.skinController ? &services_.skinController->currentSkin : nullptr;
   std::string picture;
+  spriteRenderer->fallbackLabel.clear();
   switch (box_) {
     case BoxType::NONE:
       if (services_.elementDataManager) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/EventManager.h"
 #include "game/persistence/SaveFormats.h"
 
 namespace qm {
@@ -37,17 +36,6 @@ std::optional<Experience> Experience::FromJson(std::string_view text, std::strin
                                                                          std::numeric_limits<float>::max()));
   }
   return e;
-}
-
-ExperienceManager::ExperienceManager(EventManager* eventManager) : eventManager_(eventManager) {
-  SetExperience(1, 0);
-}
-
-void ExperienceManager::SetExperience(int32_t level, float experience) {
-  data.level = std::max<int32_t>(level, 1);
-  if (std::isnan(experience)) experience = 0;
-  data.experience = std::clamp(experience, 0.f, std::numeric_limits<float>::max());
-  if (eventManager_) eventManager_->TriggerEvent(GameEvent_EXPERIENCE_ADDED);
 }
 
 }  // namespace qm

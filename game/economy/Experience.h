@@ -1,15 +1,13 @@
 #pragma once
 // The player's level and the experience gathered toward the next one: the value
-// record (also the saved form under "experience") and the manager that holds it.
-// Loading sets it through SetExperience; merges and purchases add to it.
+// record, also the saved form under "experience". ExperienceManager holds it;
+// loading sets it through SetExperience, merges and purchases add to it.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qm {
-
-class EventManager;
 
 struct Experience {
   int32_t level = 1;       // at least 1
@@ -25,22 +23,7 @@ struct Experience {
   static std::optional<Experience> FromJson(std::string_view text, std::string& error);
 };
 
-class ExperienceManager {
- public:
-  // Starts at level 1 with no experience (through SetExperience).
-  explicit ExperienceManager(EventManager* eventManager);
-
-  int32_t Level() const { return data.level; }
-  float Experience() const { return data.experience; }
-
-  // level = the larger of `level` and 1; experience held within 0 .. the largest
-  // finite float (not-a-number counts as 0); raises EXPERIENCE_ADDED.
-  void SetExperience(int32_t level, float experience);
-
-  qm::Experience data;
-
- private:
-  EventManager* eventManager_ = nullptr;
-};
-
 }  // namespace qm
+
+// The manager that holds the record, for the users that include only this header.
+#include "game/economy/ExperienceManager.h"

@@ -17,6 +17,7 @@
 #include "game/field/Pool.h"
 #include "game/field/ScreenResizeDetector.h"
 #include "game/economy/BoostManager.h"
+#include "game/services/HotKey.h"
 
 namespace qm {
 
@@ -38,6 +39,15 @@ void BuildMainScene(eng::Scene& scene) {
   scene.CreateObject("SkinController").AddComponent<SkinController>();
   // The game controller and the pool its element objects come from.
   auto& gameManagerObject = scene.CreateObject("GameManager");
+  // The C key drops a standard chest, as a full chest button does.
+  auto& chestKey = gameManagerObject.AddComponent<HotKey>();
+  chestKey._key = 'c';
+  {
+    eng::GameObject* owner = &gameManagerObject;
+    chestKey.OnKeyDown.AddListener([owner] {
+      if (auto* gm = owner->GetComponent<GameManager>()) gm->AddStandartChest(BoxType::CHEST);
+    });
+  }
   auto& gameManager = gameManagerObject.AddComponent<GameManager>();
   gameManager.elementsPool = &gameManagerObject.CreateChild("ElementsPool").AddComponent<Pool>();
   Element::CreateObject(scene, &gameManager.elementsPool->gameObject());  // the pool's template

@@ -23,6 +23,7 @@
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
+#include "game/services/FakeAdProvider.h"
 
 namespace qm {
 
@@ -62,8 +63,20 @@ bool ScriptDriver::StartApp() {
     err_ << "quillmoor: the game could not start" << std::endl;
     return false;
   }
+  ApplyAdsMode();
   if (onAppStarted) onAppStarted(*app_);
   return true;
+}
+
+void ScriptDriver::ApplyAdsMode() {
+  auto* registry = GlobalDataManager::Of(app_->engine());
+  auto* provider = registry ? dynamic_cast<FakeAdProvider*>(registry->AdProvider()) : nullptr;
+  if (!provider) return;
+  switch (adsMode_) {
+    case AdsMode::Ready: provider->SetMode(FakeAdProvider::Mode::Ready); break;
+    case AdsMode::None: provider->SetMode(FakeAdProvider::Mode::None); break;
+    case AdsMode::Fail: provider->SetMode(FakeAdProvider::Mode::Fail); break;
+  }
 }
 
 namespace {
@@ -362,6 +375,7 @@ void ScriptDriver::RegisterCommands() {
       adsMode_ = AdsMode::Fail;
     else
       throw BadLine{"ads takes ready, none or fail, not \"" + a[1] + "\""};
+    ApplyAdsMode();
   };
   commands_["restart"] = [this](const Args& a) {
     NeedArgs(a, 0, "restart");

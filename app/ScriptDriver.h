@@ -62,6 +62,8 @@ class ScriptDriver {
   void Pointer(int phase, eng::Vector2 px);
   void Drag(eng::Vector2 from, eng::Vector2 to);
   void Click(const std::string& path);
+  // Hands the advert mode to the desktop advert provider of the running game.
+  void ApplyAdsMode();
   void Restart(bool kill);
   bool StartApp();
 

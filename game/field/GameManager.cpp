@@ -22,6 +22,7 @@
 #include "game/field/FieldDrawer.h"
 #include "game/field/Pool.h"
 #include "game/persistence/SaveLoad.h"
+#include "game/services/AdProvider.h"
 #include "game/services/ConsentService.h"
 #include "game/shops/CrystalShop.h"
 
@@ -151,8 +152,7 @@ void GameManager::CompleteConsent(const std::string& error) {
   if (consentDone_) return;
   consentDone_ = true;
   if (!error.empty()) eng::Log::Info(std::string(kTag) + "consent: " + error);
-  if (config && config->adsEnabled && hooks.hasAdProvider && hooks.hasAdProvider() && hooks.initAdProvider)
-    hooks.initAdProvider();
+  if (config && config->adsEnabled && adProvider) adProvider->Init();
   CountOfflineEarnings();
 }
 
@@ -408,7 +408,7 @@ bool GameManager::CanBuyTileForAd() {
   if (!hooks.nextCellPrice || !resourceManager) return false;
   auto price = hooks.nextCellPrice();
   if (!price || !(price->value > resourceManager->GetResourceValue(price->type))) return false;
-  return hooks.rewardedVideoLoaded && hooks.rewardedVideoLoaded();
+  return adProvider && adProvider->IsRewardedVideoLoaded();
 }
 
 bool GameManager::InOpenMinimumElements() const {

@@ -61,8 +61,8 @@ class GameManager : public eng::Component {
   static constexpr const char* RANDOM_GOLD_CHEST = "gold_chest";
   static constexpr const char* RANDOM_NUM_CELLS = "num_cells";
 
-  // What the controller asks of services built elsewhere (adverts, analytics, dialogs,
-  // the field drawer, the element shop's tile purchase, cross-promotion). Every slot may
+  // What the controller asks of services built elsewhere (analytics, dialogs, the
+  // element shop's tile purchase, cross-promotion). Every slot may
   // stay empty: it is skipped, and a query gets the stated default.
   struct Hooks {
     // Analytics front.
@@ -72,11 +72,6 @@ class GameManager : public eng::Component {
     std::function<void(int32_t level)> eventStartLevel;
     std::function<void(int32_t level, int64_t seconds)> eventFinishLevel;
     std::function<void()> sendOpenPromo;
-    // Advertising provider: whether one is registered (default: none), starting it,
-    // whether a rewarded video is loaded (default: false).
-    std::function<bool()> hasAdProvider;
-    std::function<void()> initAdProvider;
-    std::function<bool()> rewardedVideoLoaded;
     // Window manager: whether a dialog is shown (default: false), closing the top one,
     // showing the buy-tile dialog with its parameters.
     std::function<bool()> dialogShown;

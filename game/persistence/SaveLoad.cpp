@@ -67,25 +67,9 @@ void SaveLoad::InstallDefaultSeams() {
   seams.setCollection = [this](CollectionSave c) { heldCollection_ = std::move(c); };
   if (!boosterManager_) return;
   BoostManager* b = boosterManager_;
-  seams.getBoosterSave = [this, b] {
-    BoosterSave s = boosterRest_;
-    s.ConstantMultiplier = b->constantMultiplier;
-    s.TemporaryMultiplier = b->temporaryMultiplier;
-    return s;
-  };
-  seams.setBoosterSave = [this, b](const BoosterSave& s) {
-    boosterRest_ = s;
-    b->constantMultiplier = std::max<int32_t>(s.ConstantMultiplier, 0);
-    b->temporaryMultiplier = s.TemporaryMultiplier;
-    if (eventManager_) eventManager_->TriggerEvent(GameEvent_MULTIPLIER_CHANGED);
-  };
-  seams.grantVipBenefit = [this, b] {
-    b->constantMultiplier = std::max<int32_t>(b->constantMultiplier + 2, 0);
-    if (eventManager_) {
-      eventManager_->TriggerEvent(GameEvent_MULTIPLIER_CHANGED);
-      eventManager_->TriggerEvent(GameEvent_BOOSTER_MULTIPLIER_ADDED);
-    }
-  };
+  seams.getBoosterSave = [b] { return b->GetBoosterSave(); };
+  seams.setBoosterSave = [b](const BoosterSave& s) { b->SetBoosterSave(s); };
+  seams.grantVipBenefit = [b] { b->AddVipBenefit(); };
 }
 
 void SaveLoad::Listen() {

@@ -86,12 +86,10 @@ class SaveLoad {
   // What the store reads from and hands to managers that are built elsewhere; every
   // slot may stay empty (that piece is then neither saved nor loaded).
   struct Seams {
-    // The boosters' saved record and setting it when loaded (by default the booster
-    // manager's multipliers; the rest of the record is kept as loaded).
+    // The boosters' saved record and setting it when loaded, and the VIP benefit granted
+    // once when no booster record was saved (by default the booster manager's).
     std::function<BoosterSave()> getBoosterSave;
     std::function<void(const BoosterSave&)> setBoosterSave;
-    // The VIP benefit granted once when no booster record was saved (by default: the
-    // booster manager's constant multiplier + 2, then BOOSTER_MULTIPLIER_ADDED).
     std::function<void()> grantVipBenefit;
     // The collections' opened elements, and replacing them when loaded (by default the
     // store holds the record itself until the collections take it over).
@@ -212,8 +210,6 @@ class SaveLoad {
   AudioManager* audioManager_ = nullptr;
   GameConfig* config_ = nullptr;
   Platform platform_;
-  // The part of the booster record the booster manager does not hold yet.
-  BoosterSave boosterRest_;
   // The collection record while no collections manager holds it.
   CollectionSave heldCollection_;
 };

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "game/economy/ResourceManager.h"
+#include "game/services/AdProvider.h"
 #include "game/services/ConsentService.h"
 #include "tests/game/persistence/game_world.h"
 
@@ -401,12 +402,25 @@ TEST_F(GameManagerTest, FocusPauseAndQuitNotices) {
   EXPECT_EQ(world.Str("last_play_time"), DateTimeStamp::NowLocal(world.clock).ToString());
 }
 
+// An advert provider whose rewarded video is ready when the test says so.
+struct VideoProvider : AdProvider {
+  bool ready = true;
+  bool IsRewardedVideoLoaded() const override { return ready; }
+
+ protected:
+  void InitializeNetwork(std::function<void()>) override {}
+  IAdUnit* RewardedUnit() override { return nullptr; }
+  IAdUnit* InterstitialUnit() override { return nullptr; }
+  std::string NetworkName() const override { return "test"; }
+};
+
 TEST_F(GameManagerTest, BuyTileForAdvertOffer) {
   world.Start();
   auto& gm = world.game();
-  bool video = true;
+  auto& provider = world.engine().scenes.Current()->CreateObject("Ads").AddComponent<VideoProvider>();
+  gm.adProvider = &provider;
+  bool& video = provider.ready;
   std::optional<CrystalPrice> price = CrystalPrice(100, ElementType::Life);
-  gm.hooks.rewardedVideoLoaded = [&] { return video; };
   gm.hooks.nextCellPrice = [&] { return price; };
   EXPECT_TRUE(gm.CanBuyTileForAd());  // 9 cells, price above the 0 held, a video ready
   video = false;
@@ -421,7 +435,7 @@ TEST_F(GameManagerTest, BuyTileForAdvertOffer) {
   // 21 to 25 cells: a draw of "num_cells" decides, at most 30 of 0..99.
   world.prefs.DeleteAll();
   world.Start();
-  world.game().hooks.rewardedVideoLoaded = [&] { return true; };
+  world.game().adProvider = &world.engine().scenes.Current()->CreateObject("Ads").AddComponent<VideoProvider>();
   world.game().hooks.nextCellPrice = [&] { return price; };
   while (world.field().GetNumberOfCells() < 23) world.field().NewCell(false);
   RandomStream draws(RandomStreams::StreamSeed(7, GameManager::RANDOM_NUM_CELLS));

@@ -118,7 +118,8 @@ TEST(WaitBoxTest, QueueRoundTripInOrder) {
   std::deque<WaitBox> q{WaitBox(BoxType::BOX, ElementId(ElementType::Inanimate, 3)), WaitBox(BoxType::GOLD_CHEST),
                         WaitBox(BoxType::BONUS_CHEST)};
   std::string text = WaitBox::QueueToJson(q);
-  EXPECT_EQ(text.substr(0, 76), R"([{"type":1,"elementId":{"type":0,"index":3,"skin":0},"freeGoldBox":false},{)");
+  EXPECT_EQ(text, R"([{"type":1,"elementId":{"type":0,"index":3,"skin":0},"freeGoldBox":false},)"
+                  R"({"type":6,"elementId":null,"freeGoldBox":false},{"type":3,"elementId":null,"freeGoldBox":false}])");
   std::string error;
   auto back = WaitBox::QueueFromJson(text, error);
   ASSERT_TRUE(back) << error;

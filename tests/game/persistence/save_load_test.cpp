@@ -229,7 +229,8 @@ TEST_F(SaveLoadTest, EveryKeyRoundTripsThroughAQuitAndAStart) {
   world.registry().ExperienceManager()->SetExperience(6, 12.5f);
   auto* boost = world.registry().BoosterManager();
   ASSERT_NE(boost, nullptr);
-  world.save().seams.setBoosterSave({-8584035894724340768LL, 4, 3, 1});
+  const int64_t endTime = DateTimeStamp::NowLocal(world.clock).AddSeconds(3600).Packed();
+  world.save().seams.setBoosterSave({endTime, 4, 3, 1});
   world.events().TriggerEvent(GameEvent_BOOSTER_MULTIPLIER_ADDED);
   ASSERT_TRUE(world.game().AddBoxToQueue(BoxType::GOLD_CHEST));
   ASSERT_TRUE(world.game().AddElementToQueue(ElementId(ElementType::Life, 5)));
@@ -269,7 +270,7 @@ TEST_F(SaveLoadTest, EveryKeyRoundTripsThroughAQuitAndAStart) {
   EXPECT_EQ(shop2.GetElementPurchaseCount(ElementId(ElementType::Inanimate, 3)), 0);
   EXPECT_EQ(world.registry().ExperienceManager()->Level(), 6);
   EXPECT_EQ(world.registry().ExperienceManager()->Experience(), 12.5f);
-  EXPECT_EQ(world.save().seams.getBoosterSave(), (BoosterSave{-8584035894724340768LL, 4, 3, 1}));
+  EXPECT_EQ(world.save().seams.getBoosterSave(), (BoosterSave{endTime, 4, 3, 1}));
   EXPECT_EQ(world.registry().BoosterManager()->ConstantMultiplier(), 4);  // no second VIP benefit
   ASSERT_EQ(world.game().boxQueue->size(), 2u);
   EXPECT_EQ((*world.game().boxQueue)[0], WaitBox(BoxType::GOLD_CHEST));

@@ -1,0 +1,99 @@
+#pragma once
+// Builds dialog objects in the scene, the same way for every dialog: an object
+// named after the dialog's class beneath the window manager, with its own
+// canvas (hidden until opened), a dimmed full-screen background button
+// "btnCloseBG", a panel "window" that the appear and disappear animations act
+// on, a title text "window/title" and a close button "window/btnClose". The
+// dialog's own widgets go onto `window` with the Add* helpers below; name each
+// after the field that holds it (see MessageBox.h for a whole example).
+#include <string>
+
+#include "engine/core/Object.h"
+#include "game/ui/DialogClassName.h"
+#include "game/ui/MessageBox.h"
+
+namespace eng {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace eng
+
+namespace qm {
+
+struct DialogLayout {
+  eng::Vector2 windowSize{620, 760};      // canvas units of the 720 x 1280 reference
+  eng::Vector2 windowPosition{0, 0};      // offset from the screen's centre
+  std::string windowSprite;               // empty: a plain panel
+  eng::Color windowColor{0.99f, 0.96f, 0.89f, 1};
+  eng::Color backgroundColor{0.02f, 0.05f, 0.12f, 0.62f};
+  std::string titleKey;                   // localisation key of the title (or titleText)
+  std::string titleText;
+  float titleSize = 46;
+  bool backgroundButton = true;           // btnCloseBG: a click beside the panel closes
+  bool closeButton = true;                // btnClose in the panel's top-right corner
+  float closeWait = 0;                    // CloseButtonActivator.WAIT (seconds)
+  float closeEndAlpha = 1;                // CloseButtonActivator.END_COLOR
+  int sortingOrder = 100;                 // above the main screen
+  bool showTopIndicators = true;
+  std::string appearAnimation = "animations/DialogAppear";      // empty: none
+  std::string disappearAnimation = "animations/DialogDisappear";
+  std::string appearSound = "click";      // the game's effect names; empty: silent
+  std::string disappearSound = "click";
+};
+
+// The parts of a built dialog, to add widgets to.
+struct DialogObjectParts {
+  eng::GameObject* root = nullptr;
+  eng::GameObject* window = nullptr;
+  eng::Text* title = nullptr;
+};
+
+template <class T>
+struct DialogParts {
+  T& dialog;
+  eng::GameObject& root;
+  eng::GameObject& window;
+  eng::Text* title;  // nullptr never: the title exists even when empty
+};
+
+// The steps of CreateDialog: `root` (inactive while it is built, so that its
+// components wake with their fields set) gets its rect, canvas and group before
+// the dialog component is added; then its parts; then it is activated and a
+// window manager that is already awake collects it.
+void PrepareDialogObject(eng::GameObject& root, const DialogLayout& layout);
+DialogObjectParts FinishDialogObject(MessageBox& dialog, const DialogLayout& layout);
+void ActivateDialogObject(MessageBox& dialog);
+
+// Builds the object of dialog class T beneath `parent` (the window manager's
+// object) and hands its parts back. Build dialogs with the scene, before it
+// starts: the dialog wakes when the scene does, after its own widgets are set.
+template <class T>
+DialogParts<T> CreateDialog(eng::GameObject& parent, const DialogLayout& layout = {}) {
+  static_assert(std::is_base_of_v<MessageBox, T>);
+  eng::GameObject& root = parent.CreateChild(DialogClassName<T>());
+  root.SetActive(false);
+  PrepareDialogObject(root, layout);
+  T& dialog = root.AddComponent<T>();
+  DialogObjectParts parts = FinishDialogObject(dialog, layout);
+  ActivateDialogObject(dialog);
+  return DialogParts<T>{dialog, root, *parts.window, parts.title};
+}
+
+// --- Widgets (positions are offsets from the parent's centre, canvas units). ---
+
+// A rect of `size` at `position` within `parent`.
+eng::RectTransform& AddRect(eng::GameObject& parent, const std::string& name, eng::Vector2 size,
+                            eng::Vector2 position);
+// A button with a plain or pictured face and a centred label ("label") showing
+// the translation of `labelKey` (no label when empty).
+eng::Button& AddButton(eng::GameObject& parent, const std::string& name, eng::Vector2 size, eng::Vector2 position,
+                       const std::string& labelKey, eng::Color face = {0.36f, 0.72f, 0.33f, 1},
+                       const std::string& sprite = "");
+// A text showing the translation of `key`, or `text` when the key is empty.
+eng::Text& AddText(eng::GameObject& parent, const std::string& name, eng::Vector2 size, eng::Vector2 position,
+                   const std::string& key, float fontSize = 36, const std::string& text = "");
+eng::Image& AddImage(eng::GameObject& parent, const std::string& name, eng::Vector2 size, eng::Vector2 position,
+                     const std::string& sprite, eng::Color color = {});
+
+}  // namespace qm

@@ -15,6 +15,9 @@
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
+#include "game/ui/FXManager.h"
+#include "game/ui/SimpleMessageBox.h"
+#include "game/ui/WindowsManager.h"
 
 namespace qm {
 
@@ -73,10 +76,25 @@ void GlobalDataManager::Awake() {
     qm::FieldData* field = fieldData_;
     resourceManager_->SetIncomePerSecond([field](ElementType type) { return field->GetProfitPerSecond(type); });
   }
+  // 10. effects: the field's merges burst through them
+  fxManager_ = scenes.FindObjectOfType<qm::FXManager>(true);
+  if (fxManager_) {
+    qm::FXManager* fx = fxManager_;
+    fieldData_->hooks.showMergeFX = [fx](eng::Vector3Int cell) { fx->ShowMergeFX(cell); };
+  }
+  // 13. the one-line text dialog
+  simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
   // 14. the field cursor, only when the main canvas carries its container
   if (auto* container = standartCanvas ? standartCanvas->GetComponent<UICursorContainer>() : nullptr) {
     cursor_ = container->Cursor;
     if (cursor_) cursor_->Setup(Config(), gameManager_, fieldData_, fieldDrawer_, eventManager_.get());
+  }
+  // 15. dialogs: the window manager on the main canvas; the controller's back key asks it
+  windowsManager_ = standartCanvas ? standartCanvas->GetComponent<qm::WindowsManager>() : nullptr;
+  if (windowsManager_ && gameManager_) {
+    qm::WindowsManager* wm = windowsManager_;
+    gameManager_->hooks.dialogShown = [wm] { return wm->IsShowWindow(); };
+    gameManager_->hooks.closeTopDialog = [wm] { wm->CloseTop(); };
   }
   // 16. experience and levels
   owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());

@@ -18,6 +18,13 @@
 #include "game/field/ScreenResizeDetector.h"
 #include "game/economy/BoostManager.h"
 #include "game/services/HotKey.h"
+#include "game/ui/FXManager.h"
+#include "game/ui/SimpleMessageBox.h"
+#include "game/ui/WaitScreen.h"
+#include "game/ui/WindowsManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace qm {
 
@@ -60,6 +67,16 @@ void BuildMainScene(eng::Scene& scene) {
   auto& cursor = Cursor::CreateOn(canvas);
   cursor.field = &fieldDrawer.gameObject();
   cursor.arrow = &ElementMoveArrow::CreateObject(fieldDrawer.gameObject());
+  // The user interface: input goes to it before the field. The main canvas
+  // carries the window manager, and every dialog is an object beneath it; the
+  // effects and the wait overlay have canvases of their own.
+  if (!scene.FindObjectOfType<eng::UiSystem>(true)) scene.CreateObject("UI").AddComponent<eng::UiSystem>();
+  if (!canvas.GetComponent<eng::RectTransform>()) canvas.AddComponent<eng::RectTransform>().Stretch();
+  if (!canvas.GetComponent<eng::Canvas>()) canvas.AddComponent<eng::Canvas>();
+  canvas.AddComponent<WindowsManager>();
+  SimpleMessageBox::CreateObject(canvas);
+  WaitScreen::CreateObject(scene);
+  FXManager::CreateObject(scene);
 }
 
 void RegisterGameScenes(eng::SceneManager& scenes) {

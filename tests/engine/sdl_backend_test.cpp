@@ -89,6 +89,7 @@ class SdlBackendTest : public ::testing::Test {
   // Opens the window and loads a scene with a camera at the origin (half height 5 units).
   void Open(std::function<void(Scene&)> build, SdlBackendOptions options = {}) {
     options.sound = false;
+    if (!options.pictureCache) options.pictureCache = fs::path();  // no cache unless a test asks
     backend = std::make_unique<SdlBackend>(options);
     ASSERT_TRUE(backend->Init(engine));
     engine.scenes.Register("test", [build](Scene& s) {
@@ -312,6 +313,42 @@ TEST_F(SdlBackendTest, WithoutAnEmojiFontElementsAreLabelledDiscsAndOneLineIsLog
   for (float x : {-1.8f, 0.f, 1.8f}) ExpectNear(PixelAt({x, 0.6f, 0}), {0, 255, 0}, 2, "a green disc");
   ExpectNear(PixelAt({0.75f, 0.75f, 0}), {0, 0, 255}, 2, "the box corner is outside the disc");
   EXPECT_EQ(log.Count("no colour emoji font"), 1) << log.Text();
+}
+
+TEST_F(SdlBackendTest, RasterisedPicturesAreReadBackFromTheDiskCacheInALaterRun) {
+  SdlBackendOptions options;
+  options.pictureCache = assets / "cache";
+  auto build = [](Scene& s) {
+    auto& map = s.CreateObject("Field").AddComponent<Tilemap>();
+    map.SetTile({0, 0, 0}, "test/red");
+  };
+  Open(build, options);
+  Frame();
+  EXPECT_EQ(backend->pictures()->stats().rasterised, 1);
+  std::vector<fs::path> files;
+  for (auto& f : fs::directory_iterator(assets / "cache")) files.push_back(f.path());
+  ASSERT_EQ(files.size(), 1u);
+
+  auto again = [&] {
+    backend->Shutdown(engine);
+    engine.scenes.UnloadCurrent();
+    backend = std::make_unique<SdlBackend>(options);
+    ASSERT_TRUE(backend->Init(engine));
+    ASSERT_TRUE(engine.scenes.LoadSceneNow("test"));
+    Frame();
+  };
+  again();
+  EXPECT_EQ(backend->pictures()->stats().rasterised, 0) << "read back, not rasterised";
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {255, 0, 0}, 2, "the cached tile");
+
+  // A damaged file is ignored and made again; an edited picture never meets its old pixels.
+  fs::resize_file(files[0], 20);
+  again();
+  EXPECT_EQ(backend->pictures()->stats().rasterised, 1);
+  WriteSvg(assets / "test/red.svg", "#00ff00");
+  again();
+  EXPECT_EQ(backend->pictures()->stats().rasterised, 1);
+  ExpectNear(PixelAt({0.5f, 0.5f, 0}), {0, 255, 0}, 2, "the edited picture");
 }
 
 TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {

@@ -121,6 +121,9 @@ bool SdlBackend::Init(Engine& engine) {
   int w = std::max(64, options_.width), h = std::max(64, options_.height);
   const char* driver = SDL_GetCurrentVideoDriver();
   bool virtualDisplay = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  // Nobody looks at a virtual display: its window surface stays plain memory
+  // instead of being shown through an OpenGL texture (which starts a whole GL stack).
+  if (virtualDisplay) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect usable;
   if (!virtualDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     // Keep the shape, fit the desktop (a 1280-point-tall window does not fit every screen).
@@ -154,6 +157,8 @@ bool SdlBackend::Init(Engine& engine) {
   IMG_Init(IMG_INIT_PNG);
   pictures_ = std::make_unique<SdlPictures>(renderer_, engine.data.Root());
   pictures_->SetFonts(fonts_);
+  std::filesystem::path cacheDir = options_.pictureCache ? *options_.pictureCache : PictureCache::DefaultDir();
+  if (!cacheDir.empty()) pictures_->SetDiskCache(std::make_unique<PictureCache>(cacheDir));
   UpdateScreen(engine);
 
   if (options_.sound && !engine.audio) {

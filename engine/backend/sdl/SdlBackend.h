@@ -11,6 +11,7 @@
 // hidden or minimised window sleeps between frames.
 #include <SDL2/SDL.h>
 
+#include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ struct SdlBackendOptions {
   bool hidden = false;  // no visible window (tools)
   // Font files to use instead of asking fontconfig (tests: an empty path is a missing font).
   std::optional<FontFiles> fonts;
+  // Where rasterised pictures are kept between runs: unset for the user's cache
+  // folder (PictureCache::DefaultDir), an empty path for none.
+  std::optional<std::filesystem::path> pictureCache;
 };
 
 class SdlBackend final : public IBackend {

@@ -254,6 +254,7 @@ void SdlPictures::LoadEntry(const std::string& resource, Entry& e) {
   std::filesystem::path file = root_ / (resource + ".svg");
   if (ReadFile(file, e.svg)) {
     e.kind = Entry::Svg;
+    e.svgHash = PictureCache::Hash(e.svg);
     return;
   }
   Log::Error("SDL BACKEND: no picture \"" + resource + "\" (" + file.string() + ")");
@@ -264,14 +265,29 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
   SDL_Surface* s = nullptr;
   bool owned = true;
   if (e.kind == Entry::Svg) {
-    SDL_RWops* rw = SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size()));
-    s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!s) {
-      Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + IMG_GetError());
-      e.kind = Entry::Missing;
-      e.svg.clear();
-      return nullptr;
+    if (cache_) {
+      if (SDL_Texture* t = cache_->Load(renderer_, e.svgHash, w, h, tw, th)) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        ++made_;
+        makeMsThisFrame_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return t;
+      }
+    }
+    {
+      SDL_RWops* rw = SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size()));
+      s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (!s) {
+        Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + IMG_GetError());
+        e.kind = Entry::Missing;
+        e.svg.clear();
+        return nullptr;
+      }
+      ++rasterised_;
+      Log::Trace("SDL BACKEND: rasterised a picture at " + std::to_string(w) + "x" + std::to_string(h));
+      if (cache_ && w * h >= 16 * 16) cache_->Store(e.svgHash, w, h, s);
     }
   } else if (e.kind == Entry::Emoji) {
     double k = std::min(double(w) / e.native->w, double(h) / e.native->h);
@@ -497,6 +513,7 @@ SdlPictures::Stats SdlPictures::stats() const {
   st.textures += texts_.size() + discs_.size();
   st.bytes = bytes_;
   st.made = made_;
+  st.rasterised = rasterised_;
   return st;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/FontFinder.h"
+#include "engine/backend/sdl/PictureCache.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -34,6 +35,8 @@ class SdlPictures {
 
   // Where the fonts are; may still be being looked up (waited for on first use).
   void SetFonts(std::shared_future<FontFiles> fonts);
+  // Rasterised SVGs are kept in (and read back from) this cache; none by default.
+  void SetDiskCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
 
   struct Drawn {
     SDL_Texture* texture = nullptr;
@@ -66,7 +69,8 @@ class SdlPictures {
   struct Stats {
     size_t textures = 0;
     size_t bytes = 0;
-    long made = 0;  // textures made so far
+    long made = 0;        // textures made so far
+    long rasterised = 0;  // SVGs rasterised (not read from the disk cache)
   };
   Stats stats() const;
 
@@ -80,6 +84,7 @@ class SdlPictures {
   struct Entry {
     enum Kind { Svg, Emoji, Missing } kind = Missing;
     std::string svg;                // file contents
+    uint64_t svgHash = 0;
     SDL_Surface* native = nullptr;  // emoji glyph, ARGB8888
     std::vector<Sized> sizes;
     std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes asked in the last and this frame
@@ -120,6 +125,8 @@ class SdlPictures {
   double makeMsThisFrame_ = 0;
   size_t bytes_ = 0;
   long made_ = 0;
+  long rasterised_ = 0;
+  std::unique_ptr<PictureCache> cache_;
 };
 
 }  // namespace eng

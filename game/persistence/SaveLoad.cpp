@@ -81,6 +81,9 @@ void SaveLoad::Listen() {
     SaveMaxUnlocked();
     SaveElements();
   });
+  // A destroyed element leaves the field at once; without this save it would come back
+  // with the next start.
+  on(GameEvent_ELEMENT_DESTROYED, "destroyed", [this] { SaveElements(); });
   on(GameEvent_NEW_CELL_CREATED, "new_cell", [this] { SaveField(); });
   on(GameEvent_SAVE_FIELD, "save_field", [this] { SaveField(); });
   on(GameEvent_ELEMENT_PURCHASED, "purchased", [this] { SaveElementsPurchases(); });

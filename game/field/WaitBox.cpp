@@ -5,15 +5,22 @@
 namespace qm {
 
 std::string WaitBox::QueueToJson(const std::deque<WaitBox>& queue) {
-  SaveJsonValue list = SaveJsonValue::array();
+  std::string out;
+  out.reserve(2 + queue.size() * 80);
+  out += '[';
   for (const WaitBox& box : queue) {
-    SaveJsonValue j = SaveJsonValue::object();
-    j["type"] = static_cast<int32_t>(box.type);
-    j["elementId"] = box.elementId ? SaveJson::FromElementId(*box.elementId) : SaveJsonValue(nullptr);
-    j["freeGoldBox"] = box.freeGoldBox;
-    list.push_back(std::move(j));
+    if (out.size() > 1) out += ',';
+    out += "{\"type\":";
+    SaveJson::AppendInt(out, static_cast<int32_t>(box.type));
+    out += ",\"elementId\":";
+    if (box.elementId)
+      SaveJson::AppendElementId(out, *box.elementId);
+    else
+      out += "null";
+    out += box.freeGoldBox ? ",\"freeGoldBox\":true}" : ",\"freeGoldBox\":false}";
   }
-  return SaveJson::Dump(list);
+  out += ']';
+  return out;
 }
 
 std::optional<std::vector<WaitBox>> WaitBox::QueueFromJson(std::string_view text, std::string& error,

@@ -65,6 +65,22 @@ SaveJsonValue SaveJson::FromElementId(const ElementId& id) {
   return j;
 }
 
+void SaveJson::AppendInt(std::string& out, int64_t value) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+void SaveJson::AppendElementId(std::string& out, const ElementId& id) {
+  out += "{\"type\":";
+  AppendInt(out, static_cast<int32_t>(id.type));
+  out += ",\"index\":";
+  AppendInt(out, id.index);
+  out += ",\"skin\":";
+  AppendInt(out, static_cast<int32_t>(id.skin));
+  out += '}';
+}
+
 bool SaveJson::ToElementId(const nlohmann::json& j, ElementId& out, std::string& error) {
   if (!j.is_object()) {
     error = "an element id must be an object";

@@ -37,6 +37,10 @@ struct SaveJson {
 
   // {"type": 0, "index": 3, "skin": 0}
   static SaveJsonValue FromElementId(const ElementId& id);
+  // The same, appended to `out` as compact text (the saves that run on every change
+  // build their text directly).
+  static void AppendElementId(std::string& out, const ElementId& id);
+  static void AppendInt(std::string& out, int64_t value);
   // Reads an element id; false (with `error`) for a missing member, a kind or picture
   // variant that does not exist, or an index that is not a 32-bit integer.
   static bool ToElementId(const nlohmann::json& j, ElementId& out, std::string& error);

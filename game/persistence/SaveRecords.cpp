@@ -18,16 +18,23 @@ ElementSaveData ElementSaveData::FromCell(const Cell& cell) {
 }
 
 std::string ElementSaveData::ListToJson(const std::vector<ElementSaveData>& list) {
-  SaveJsonValue out = SaveJsonValue::array();
+  std::string out;
+  out.reserve(2 + list.size() * 64);
+  out += '[';
   for (const auto& e : list) {
-    SaveJsonValue j = SaveJsonValue::object();
-    j["x"] = e.x;
-    j["y"] = e.y;
-    j["id"] = SaveJson::FromElementId(e.id);
-    j["box"] = static_cast<int32_t>(e.box);
-    out.push_back(std::move(j));
+    if (out.size() > 1) out += ',';
+    out += "{\"x\":";
+    SaveJson::AppendInt(out, e.x);
+    out += ",\"y\":";
+    SaveJson::AppendInt(out, e.y);
+    out += ",\"id\":";
+    SaveJson::AppendElementId(out, e.id);
+    out += ",\"box\":";
+    SaveJson::AppendInt(out, static_cast<int32_t>(e.box));
+    out += '}';
   }
-  return SaveJson::Dump(out);
+  out += ']';
+  return out;
 }
 
 std::optional<std::vector<ElementSaveData>> ElementSaveData::ListFromJson(std::string_view text,

@@ -1,0 +1,133 @@
+// One hour of game time in the headless driver on a 6 x 6 field: crates drop from
+// the queue, taps open them, drags move and merge elements, the profit tick pays
+// and every change is saved to the SQLite preference store. The figure is the
+// simulated seconds per wall-clock second (goal: at least 10 000 on one core); the
+// reference in the same run is the same hour with an empty field and no input, so
+// the ratio shows what play itself costs.
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/Application.h"
+#include "app/ScriptDriver.h"
+#include "bench/bench_util.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kHour = 3600;
+constexpr int kSide = 6;
+
+// A saved 6 x 6 field after the tutorial, with the crates of an hour in the queue
+// (about what the chest button drops in an hour).
+void SeedSave(const fs::path& dir, bool withCrates) {
+  fs::remove_all(dir);
+  auto store = eng::SqlitePreferenceStore::Open(dir);
+  std::string rows, types;
+  for (int y = 0; y < kSide; ++y) {
+    rows += std::to_string(kSide) + ",";
+    for (int x = 0; x < kSide; ++x) types += std::to_string(x == 0 && y == 0 ? 2 : (x + y) % 2) + ",";
+  }
+  store->SetString("field_rows", rows);
+  store->SetString("field_types", types);
+  store->SetInt("tutorial_complete", 1);
+  if (withCrates) {
+    std::string queue = "[";
+    for (int i = 0; i < 300; ++i) {
+      if (i) queue += ",";
+      queue += R"({"type":1,"elementId":{"type":)" + std::to_string(i % 2) + R"(,"index":0,"skin":0},"freeGoldBox":false})";
+    }
+    store->SetString("box_queue", queue + "]");
+  }
+  store->Flush();
+}
+
+// An hour of play: every round a few frames, taps on two cells (opening crates,
+// marking elements) and one drag (a move, a swap or a merge).
+std::string PlayScript(bool play) {
+  std::mt19937 rng(42);
+  std::ostringstream s;
+  const long frames = long(kHour * 60);
+  long done = 0;
+  auto cell = [&] { return std::to_string(rng() % kSide) + " " + std::to_string(rng() % kSide); };
+  while (done < frames) {
+    if (!play) {
+      s << "frames " << frames << "\n";
+      break;
+    }
+    s << "frames 20\ntap " << cell() << "\ntap " << cell() << "\ndrag " << cell() << " " << cell() << "\n";
+    done += 20 + 2 + 2 + 4;
+  }
+  s << "dump\n";
+  return s.str();
+}
+
+struct Run {
+  double simulated = 0;
+  double wall = 0;
+  int maxIndex = 0;
+  size_t queueLeft = 0;
+};
+
+Run PlayHour(bool play) {
+  fs::path dir = fs::temp_directory_path() / ("quillmoor-bench-driver-" + std::to_string(play));
+  SeedSave(dir, play);
+  qm::AppOptions options;
+  options.headless = true;
+  options.dataDir = dir.string();
+  options.seed = 5;
+  auto clock = std::make_shared<eng::ManualWallClock>();
+  auto makeApp = [&] {
+    return std::make_unique<qm::Application>(options, std::make_unique<eng::HeadlessBackend>(),
+                                             std::make_unique<eng::SharedWallClock>(clock));
+  };
+  std::ostringstream out, err;
+  qm::ScriptDriver driver(makeApp, clock, out, err);
+  std::istringstream script(PlayScript(play));
+  auto start = std::chrono::steady_clock::now();
+  driver.Run(script);
+  Run r;
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto dump = nlohmann::json::parse(out.str(), nullptr, false);
+  if (!dump.is_discarded()) {
+    r.simulated = dump.value("time", 0.0);
+    r.maxIndex = std::max(dump["maxUnlocked"].value("Inanimate", -1), dump["maxUnlocked"].value("Life", -1));
+    r.queueLeft = dump["queue"].size();
+  }
+  fs::remove_all(dir);
+  return r;
+}
+
+Run g_play, g_idle;
+
+void BM_DriverHourOfPlay(benchmark::State& state) {
+  for (auto _ : state) g_play = PlayHour(true);
+  state.counters["sim_s_per_wall_s"] = g_play.wall > 0 ? g_play.simulated / g_play.wall : 0;
+}
+BENCHMARK(BM_DriverHourOfPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DriverHourIdle(benchmark::State& state) {
+  for (auto _ : state) g_idle = PlayHour(false);
+  state.counters["sim_s_per_wall_s"] = g_idle.wall > 0 ? g_idle.simulated / g_idle.wall : 0;
+}
+BENCHMARK(BM_DriverHourIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return qmbench::RunAndReport(argc, argv, {}, [](qmbench::CollectingReporter&) {
+    double speed = g_play.wall > 0 ? g_play.simulated / g_play.wall : 0;
+    double idle = g_idle.wall > 0 ? g_idle.simulated / g_idle.wall : 0;
+    qmbench::PrintFigure("driver: game time played", g_play.simulated, "s");
+    qmbench::PrintFigure("driver: highest element made", g_play.maxIndex, "index");
+    qmbench::PrintFigure("driver: crates still queued", double(g_play.queueLeft), "crates");
+    qmbench::PrintFigure("driver: idle hour", idle, "simulated s per wall s");
+    qmbench::PrintRatio("driver: simulated seconds per wall second, 6 x 6 field in play", speed, ">=", 10000);
+    qmbench::PrintRatio("driver: cost of play against the idle field", idle > 0 && speed > 0 ? idle / speed : 0,
+                        "<=", 3);
+  });
+}

@@ -14,11 +14,13 @@ void CloseButtonActivator::Ensure() {
   hooked_ = true;
   m_image = gameObject().GetComponent<eng::Image>();
   m_btn = gameObject().GetComponent<eng::Button>();
+  // 0 means "not set": fully opaque. The shown colour takes the alpha after that
+  // replacement, or a button shown at once would be clickable but invisible.
+  if (END_COLOR == 0) END_COLOR = 1;
   if (m_image) {
     startColor = m_image->color;
     startColor.a = END_COLOR;
   }
-  if (END_COLOR == 0) END_COLOR = 1;
   // The button calls whatever callback is attached at the time of the click, so
   // attaching again never makes one click close twice.
   if (m_btn)

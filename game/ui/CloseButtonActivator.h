@@ -25,7 +25,7 @@ class CloseButtonActivator : public eng::Component {
   // State.
   float lastTime = 0;
   bool isVisible = false;
-  eng::Color startColor;
+  eng::Color startColor;  // the image's colour with alpha END_COLOR
   eng::Button* m_btn = nullptr;
   std::function<void()> m_callbackButton;
   eng::Image* m_image = nullptr;

@@ -14,51 +14,58 @@ namespace qm {
 namespace {
 constexpr float CLOSE_BUTTON_SIZE = 84;
 constexpr const char* CLOSE_BUTTON_SPRITE = "emoji:274c";
+constexpr float BACKGROUND_REACH = 3000;
 }  // namespace
 
-void PrepareDialogObject(eng::GameObject& root, const DialogLayout& layout) {
-  root.AddComponent<eng::RectTransform>().Stretch();
-  auto& canvas = root.AddComponent<eng::Canvas>();
+eng::GameObject& PrepareDialogObject(eng::GameObject& parent, const std::string& className,
+                                     const DialogLayout& layout) {
+  auto& layer = parent.CreateChild(className + "Layer");
+  layer.SetActive(false);
+  layer.AddComponent<eng::RectTransform>().Stretch();
+  auto& canvas = layer.AddComponent<eng::Canvas>();
   canvas.sortingOrder = layout.sortingOrder;
   canvas.SetEnabled(false);
-  auto& group = root.AddComponent<eng::CanvasGroup>();
+  auto& group = layer.AddComponent<eng::CanvasGroup>();
   group.alpha = 0;
   group.interactable = false;
   group.blocksRaycasts = false;
+  auto& object = layer.CreateChild(className);
+  object.AddComponent<eng::RectTransform>().SetAnchoredBox({0.5f, 0.5f}, layout.windowSize, layout.windowPosition);
+  return object;
 }
 
 DialogObjectParts FinishDialogObject(MessageBox& dialog, const DialogLayout& layout) {
-  eng::GameObject& root = dialog.gameObject();
-  dialog.canvas = root.GetComponent<eng::Canvas>();
-  dialog.canvasGroup = root.GetComponent<eng::CanvasGroup>();
+  eng::GameObject& window = dialog.gameObject();
+  eng::GameObject& layer = *window.parent();
+  dialog.canvas = layer.GetComponent<eng::Canvas>();
+  dialog.canvasGroup = layer.GetComponent<eng::CanvasGroup>();
+  dialog.window = &window;
   dialog.showTopIndicators = layout.showTopIndicators;
   dialog.appearSoundName = layout.appearSound;
   dialog.disappearSoundName = layout.disappearSound;
 
+  // The dim reaches far past the panel on every side, so it covers the screen
+  // whatever the screen's shape and while the panel grows or shrinks.
+  auto& bg = window.CreateChild(layout.backgroundButton ? "btnCloseBG" : "background");
+  bg.AddComponent<eng::RectTransform>().Stretch(-BACKGROUND_REACH, -BACKGROUND_REACH, -BACKGROUND_REACH,
+                                                -BACKGROUND_REACH);
+  bg.AddComponent<eng::Image>().color = layout.backgroundColor;
   if (layout.backgroundButton) {
-    auto& bg = root.CreateChild("btnCloseBG");
-    bg.AddComponent<eng::RectTransform>().Stretch();
-    bg.AddComponent<eng::Image>().color = layout.backgroundColor;
     auto& button = bg.AddComponent<eng::Button>();
     button.pressScale = 1;  // the whole screen does not squeeze
     dialog.btnCloseBG = &button;
-  } else {
-    // The dim still covers the screen and keeps clicks off the main screen.
-    auto& bg = root.CreateChild("background");
-    bg.AddComponent<eng::RectTransform>().Stretch();
-    bg.AddComponent<eng::Image>().color = layout.backgroundColor;
   }
 
-  auto& window = root.CreateChild("window");
-  window.AddComponent<eng::RectTransform>().SetAnchoredBox({0.5f, 0.5f}, layout.windowSize, layout.windowPosition);
-  auto& panel = window.AddComponent<eng::Image>();
+  // The panel's picture takes the clicks that miss the dialog's buttons.
+  auto& panelObject = window.CreateChild("panel");
+  panelObject.AddComponent<eng::RectTransform>().Stretch();
+  auto& panel = panelObject.AddComponent<eng::Image>();
   panel.color = layout.windowColor;
   if (!layout.windowSprite.empty()) {
     panel.sprite = layout.windowSprite;
     panel.type = eng::Image::Type::Sliced;
     panel.sliceBorder = 32;
   }
-  dialog.window = &window;
 
   eng::Text& title = AddText(window, "title", {layout.windowSize.x - 2 * CLOSE_BUTTON_SIZE, 80},
                              {0, layout.windowSize.y * 0.5f - 64}, layout.titleKey, layout.titleSize,
@@ -78,19 +85,18 @@ DialogObjectParts FinishDialogObject(MessageBox& dialog, const DialogLayout& lay
     dialog.btnClose = &activator;
   }
 
-  const eng::DataAssets& data = root.scene().engine().data;
+  const eng::DataAssets& data = window.scene().engine().data;
   if (!layout.appearAnimation.empty()) dialog.appearAnimation = ProgramAnimation::Load(data, layout.appearAnimation);
   if (!layout.disappearAnimation.empty())
     dialog.disappearAnimation = ProgramAnimation::Load(data, layout.disappearAnimation);
-
-  return {&root, &window, &title};
+  return {&layer, &window, &title};
 }
 
 void ActivateDialogObject(MessageBox& dialog) {
-  eng::GameObject& root = dialog.gameObject();
-  root.SetActive(true);
+  eng::GameObject& layer = *dialog.gameObject().parent();
+  layer.SetActive(true);
   // A manager that woke before this dialog existed collects it now.
-  if (auto* manager = root.parent() ? root.parent()->GetComponentInParent<WindowsManager>() : nullptr;
+  if (auto* manager = layer.parent() ? layer.parent()->GetComponentInParent<WindowsManager>() : nullptr;
       manager && manager->awoken())
     manager->CollectDialogs();
 }

@@ -1,11 +1,14 @@
 #pragma once
-// Builds dialog objects in the scene, the same way for every dialog: an object
-// named after the dialog's class beneath the window manager, with its own
-// canvas (hidden until opened), a dimmed full-screen background button
-// "btnCloseBG", a panel "window" that the appear and disappear animations act
-// on, a title text "window/title" and a close button "window/btnClose". The
-// dialog's own widgets go onto `window` with the Add* helpers below; name each
-// after the field that holds it (see MessageBox.h for a whole example).
+// Builds dialog objects in the scene, the same way for every dialog. Beneath
+// the window manager a layer "<Class>Layer" carries the dialog's own canvas
+// (hidden until opened, drawn over the main screen); in it the dialog's object,
+// named after its class, is the panel that the appear and disappear animations
+// act on (`window`). Its children: a dimmed full-screen background button
+// "btnCloseBG", the panel's picture "panel", a title text "title" and a close
+// button "btnClose"; the dialog's own widgets go beside them with the Add*
+// helpers below, each named after the field that holds it, so that
+// "MessageBoxLevelUp/btnX1" names the level-up dialog's button (see MessageBox.h
+// for a whole example).
 #include <string>
 
 #include "engine/core/Object.h"
@@ -44,7 +47,7 @@ struct DialogLayout {
 
 // The parts of a built dialog, to add widgets to.
 struct DialogObjectParts {
-  eng::GameObject* root = nullptr;
+  eng::GameObject* layer = nullptr;
   eng::GameObject* window = nullptr;
   eng::Text* title = nullptr;
 };
@@ -52,16 +55,18 @@ struct DialogObjectParts {
 template <class T>
 struct DialogParts {
   T& dialog;
-  eng::GameObject& root;
-  eng::GameObject& window;
-  eng::Text* title;  // nullptr never: the title exists even when empty
+  eng::GameObject& layer;   // "<Class>Layer": the dialog's canvas
+  eng::GameObject& window;  // the dialog's object "<Class>", the panel: add widgets here
+  eng::Text* title;         // never nullptr: the title exists even when empty
 };
 
-// The steps of CreateDialog: `root` (inactive while it is built, so that its
-// components wake with their fields set) gets its rect, canvas and group before
-// the dialog component is added; then its parts; then it is activated and a
-// window manager that is already awake collects it.
-void PrepareDialogObject(eng::GameObject& root, const DialogLayout& layout);
+// The steps of CreateDialog: the layer (inactive while it is built, so that
+// the components wake with their fields set) gets its rect, canvas and group;
+// the dialog's object is made in it; the dialog component is added to it; then
+// its parts; then the layer is activated and a window manager that is already
+// awake collects the dialog.
+eng::GameObject& PrepareDialogObject(eng::GameObject& parent, const std::string& className,
+                                     const DialogLayout& layout);
 DialogObjectParts FinishDialogObject(MessageBox& dialog, const DialogLayout& layout);
 void ActivateDialogObject(MessageBox& dialog);
 
@@ -71,13 +76,11 @@ void ActivateDialogObject(MessageBox& dialog);
 template <class T>
 DialogParts<T> CreateDialog(eng::GameObject& parent, const DialogLayout& layout = {}) {
   static_assert(std::is_base_of_v<MessageBox, T>);
-  eng::GameObject& root = parent.CreateChild(DialogClassName<T>());
-  root.SetActive(false);
-  PrepareDialogObject(root, layout);
-  T& dialog = root.AddComponent<T>();
+  eng::GameObject& object = PrepareDialogObject(parent, DialogClassName<T>(), layout);
+  T& dialog = object.AddComponent<T>();
   DialogObjectParts parts = FinishDialogObject(dialog, layout);
   ActivateDialogObject(dialog);
-  return DialogParts<T>{dialog, root, *parts.window, parts.title};
+  return DialogParts<T>{dialog, *parts.layer, *parts.window, parts.title};
 }
 
 // --- Widgets (positions are offsets from the parent's centre, canvas units). ---

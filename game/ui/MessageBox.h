@@ -25,8 +25,8 @@
 //     DialogLayout layout;                        // size, title key, close delay, animations
 //     layout.titleKey = "level_up";
 //     auto parts = CreateDialog<MessageBoxLevelUp>(manager.gameObject(), layout);
-//     MessageBoxLevelUp& dlg = parts.dialog;      // object "MessageBoxLevelUp" with
-//                                                 // btnCloseBG, window, window/title, window/btnClose
+//     MessageBoxLevelUp& dlg = parts.dialog;      // object "MessageBoxLevelUp" (the panel) with
+//                                                 // btnCloseBG, panel, title, btnClose
 //     dlg.btnX1 = &AddButton(parts.window, "btnX1", {240, 90}, {0, -220}, "claim");
 //     dlg.txtReward = &AddText(parts.window, "txtReward", {500, 60}, {0, 0}, "");
 //     return dlg;
@@ -41,9 +41,9 @@
 //   windowsManager->Show(*this);                                       // a dialog queueing itself
 //
 // Object names follow the driver's contract: the dialog's object is named after
-// its class and every widget the class holds in a field after that field
-// ("MessageBoxLevelUp/window/btnX1", clickable as "MessageBoxLevelUp/btnX1"
-// only if unique, so prefer unique trailing names).
+// its class and every widget the class holds in a field after that field, so
+// "MessageBoxLevelUp/btnX1" clicks the level-up dialog's button. Its canvas is
+// on the layer "MessageBoxLevelUpLayer" above it (DialogBuilder.h).
 //
 // Overridable operations, in slot order: Awake (created), Start (scene starts),
 // OnEnable, Update (every frame: call MessageBox::Update() so the close button's
@@ -117,7 +117,7 @@ class MessageBox : public eng::Component {
   Cursor* cursor = nullptr;
   EventManager* eventManager = nullptr;
   WindowsManager* windowsManager = nullptr;  // set by the manager
-  eng::Canvas* canvas = nullptr;             // enabled while open
+  eng::Canvas* canvas = nullptr;             // enabled while open (found on the dialog's object when not set)
   // Locks the dialog's widgets while it is closed, so nothing hidden is clickable.
   eng::CanvasGroup* canvasGroup = nullptr;
   bool isInited = false;  // one-time set-up flag for subclasses

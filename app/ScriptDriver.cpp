@@ -24,6 +24,7 @@
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "game/services/FakeAdProvider.h"
+#include "game/ui/WindowsManager.h"
 
 namespace qm {
 
@@ -150,8 +151,11 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
       queue.push_back({{"type", static_cast<int32_t>(box.type)},
                        {"elementId", box.elementId ? IdJson(*box.elementId) : J(nullptr)}});
   out["queue"] = std::move(queue);
-  // The window manager's queue and the tutorial join as their subsystems exist.
-  out["dialogs"] = J::array();
+  J dialogs = J::array();
+  if (WindowsManager* windows = registry ? registry->WindowsManager() : nullptr)
+    for (const std::string& name : windows->QueueClassNames()) dialogs.push_back(name);
+  out["dialogs"] = std::move(dialogs);
+  // The tutorial joins as its subsystem exists.
   out["tutorial"] = {{"firstComplete", false}};
   return out;
 }

@@ -18,6 +18,8 @@
 #include "game/field/FieldData.h"
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveFormats.h"
+#include "game/services/AudioManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/shops/CrystalShop.h"
 
 namespace qm {
@@ -65,6 +67,14 @@ SaveLoad::~SaveLoad() {
 void SaveLoad::InstallDefaultSeams() {
   seams.getCollection = [this] { return heldCollection_; };
   seams.setCollection = [this](CollectionSave c) { heldCollection_ = std::move(c); };
+  if (AudioManager* a = audioManager_) {
+    seams.audioEnabled = [a] { return a->enabled; };
+    seams.setAudioEnabled = [a](bool on) { a->enabled = on; };
+  }
+  if (VibrationManager* v = vibrationManager_) {
+    seams.vibrationEnabled = [v] { return v->enabled; };
+    seams.setVibrationEnabled = [v](bool on) { v->enabled = on; };
+  }
   if (!boosterManager_) return;
   BoostManager* b = boosterManager_;
   seams.getBoosterSave = [b] { return b->GetBoosterSave(); };

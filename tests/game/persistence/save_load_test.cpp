@@ -7,6 +7,8 @@
 #include "engine/log/Log.h"
 #include "game/economy/BoostManager.h"
 #include "game/economy/Experience.h"
+#include "game/services/AudioManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/shops/CrystalShop.h"
 #include "tests/game/persistence/game_world.h"
 
@@ -416,6 +418,41 @@ TEST_F(SaveLoadTest, MalformedJsonInAnyKeyGivesItsDefaultAndLeavesTheRestAlone) 
       world.Stop();
     }
   }
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(SaveLoadOptionsTest, SoundAndVibrationSettingsFollowTheirToggles) {
+  eng::MemoryPreferenceStore store;
+  eng::ManualWallClock clock;
+  EventManager events;
+  AudioManager audio(&events, nullptr);
+  VibrationManager vibration(&events, nullptr);
+  SaveLoad save(nullptr, nullptr, nullptr, nullptr, nullptr, &events, nullptr, nullptr, nullptr, nullptr, &vibration,
+                &audio, nullptr, SaveLoad::Platform{&store, &clock, false});
+  // Absent: sound on, vibration off.
+  audio.enabled = false;
+  vibration.enabled = true;
+  save.LoadOptionAudio();
+  save.LoadOptionVibration();
+  EXPECT_TRUE(audio.enabled);
+  EXPECT_FALSE(vibration.enabled);
+  audio.enabled = false;
+  events.TriggerEvent(GameEvent_OPTIONS_AUDIO_TOGGLE);
+  vibration.enabled = true;
+  events.TriggerEvent(GameEvent_OPTIONS_VIBRATION_TOGGLE);
+  EXPECT_EQ(store.GetInt("option_sound", -1), 0);
+  EXPECT_EQ(store.GetInt("option_vibration", -1), 1);
+  audio.enabled = true;
+  vibration.enabled = false;
+  save.LoadOptionAudio();
+  save.LoadOptionVibration();
+  EXPECT_FALSE(audio.enabled);
+  EXPECT_TRUE(vibration.enabled);
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ fs::path PictureCache::FileOf(uint64_t source, int w, int h) const {
   return dir_ / name;
 }
 
-SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th) const {
+SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th,
+                                bool& opaque) const {
+  opaque = true;
   if (!usable_) return nullptr;
   FILE* f = std::fopen(FileOf(source, w, h).c_str(), "rb");
   if (!f) return nullptr;
@@ -73,6 +75,10 @@ SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, 
     for (int y = 0; y < hd.h && ok; y += kBand) {
       int rows = std::min(kBand, hd.h - y);
       ok = std::fread(band.data(), size_t(hd.w) * 4 * rows, 1, f) == 1;
+      if (ok && opaque) {
+        const Uint32* px = reinterpret_cast<const Uint32*>(band.data());
+        for (size_t i = 0, n = size_t(hd.w) * rows; i < n && opaque; ++i) opaque = (px[i] >> 24) == 0xFF;
+      }
       SDL_Rect r{0, y, hd.w, rows};
       if (ok) ok = SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
     }

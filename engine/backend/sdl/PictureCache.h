@@ -23,7 +23,8 @@ class PictureCache {
   // The picture of `source` asked for at w x h as a texture of `renderer` (its
   // size in tw, th), or nullptr when it is not cached. The pixels go to the
   // texture a band of rows at a time: no second full copy is ever held.
-  SDL_Texture* Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th) const;
+  // `opaque` tells whether every pixel is fully opaque.
+  SDL_Texture* Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th, bool& opaque) const;
   // Keeps `picture` (any format) as the picture of `source` asked for at w x h.
   void Store(uint64_t source, int w, int h, SDL_Surface* picture);
 

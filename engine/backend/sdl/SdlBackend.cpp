@@ -81,6 +81,14 @@ void Modulate(SDL_Texture* t, const Color& c) {
 
 }  // namespace
 
+void SdlBackend::Prepare(SDL_Texture* t, const Color& c, bool rotated) {
+  Modulate(t, c);
+  // An opaque picture drawn whole and unfaded needs no blending; faded or turned
+  // (its corners then show what lies below) it does.
+  if (pictures_->IsOpaque(t))
+    SDL_SetTextureBlendMode(t, Byte(c.a) < 255 || rotated ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
 SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {}
 
 SdlBackend::~SdlBackend() {
@@ -477,7 +485,7 @@ void SdlBackend::DrawQuad(const WorldQuad& q) {
     int fh = std::max(1, static_cast<int>(std::lround(box.h * d.fitH)));
     dst = {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
   }
-  Modulate(d.texture, q.color);
+  Prepare(d.texture, q.color, q.angle != 0);
   int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
   if (q.angle == 0 && flip == 0)
     SDL_RenderCopy(renderer_, d.texture, nullptr, &dst);
@@ -551,7 +559,7 @@ void SdlBackend::DrawOverlay(const DrawList& list) {
           int fh = std::max(1, static_cast<int>(std::lround(r.h * d.fitH)));
           dst = {r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
         }
-        Modulate(d.texture, c.color);
+        Prepare(d.texture, c.color, c.rotation != 0);
         if (c.rotation == 0)
           SDL_RenderCopy(renderer_, d.texture, &src, &dst);
         else

@@ -87,6 +87,7 @@ class SdlBackend final : public IBackend {
   void DrawQuad(const WorldQuad& q);
   void DrawFallback(const WorldQuad& q, const SDL_Rect& dst);
   void DrawOverlay(const DrawList& list);
+  void Prepare(SDL_Texture* t, const Color& c, bool rotated);
   uint64_t Signature(Engine& engine) const;
   bool SavePixels(const std::string& file);
 

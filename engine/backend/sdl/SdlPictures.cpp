@@ -129,6 +129,19 @@ SDL_Surface* ResampleArea(SDL_Surface* src, int dw, int dh) {
   return dst;
 }
 
+// Whether every pixel of a 32-bit surface (or any surface without alpha) is opaque.
+bool AllOpaque(SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  if (f->Amask == 0) return true;
+  if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) return false;
+  }
+  return true;
+}
+
 SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (!t) return nullptr;
@@ -266,8 +279,10 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
   bool owned = true;
   if (e.kind == Entry::Svg) {
     if (cache_) {
-      if (SDL_Texture* t = cache_->Load(renderer_, e.svgHash, w, h, tw, th)) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      bool opaque = false;
+      if (SDL_Texture* t = cache_->Load(renderer_, e.svgHash, w, h, tw, th, opaque)) {
+        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (opaque) opaque_.insert(t);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         ++made_;
         makeMsThisFrame_ +=
@@ -301,6 +316,10 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
   }
   if (!s) return nullptr;
   SDL_Texture* t = ToTexture(renderer_, s);
+  if (t && AllOpaque(s)) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    opaque_.insert(t);
+  }
   tw = s->w;
   th = s->h;
   if (owned) SDL_FreeSurface(s);
@@ -447,8 +466,13 @@ void SdlPictures::BeginFrame() {
   makeMsThisFrame_ = 0;
 }
 
+void SdlPictures::Forget(SDL_Texture* t) {
+  opaque_.erase(t);
+  SDL_DestroyTexture(t);
+}
+
 void SdlPictures::Drop(Sized& s) {
-  if (s.texture) SDL_DestroyTexture(s.texture);
+  if (s.texture) Forget(s.texture);
   s.texture = nullptr;
   bytes_ -= std::min(bytes_, s.bytes);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/sdl/FontFinder.h"
@@ -55,6 +56,10 @@ class SdlPictures {
 
   bool HasEmojiFont();
   bool HasTextFont();
+
+  // Whether every pixel of the texture is fully opaque (it is then drawn without
+  // blending, which the software renderer does several times faster).
+  bool IsOpaque(SDL_Texture* t) const { return opaque_.count(t) != 0; }
 
   // Frame bracket: counts use and drops textures not used for a while.
   void BeginFrame();
@@ -127,6 +132,8 @@ class SdlPictures {
   long made_ = 0;
   long rasterised_ = 0;
   std::unique_ptr<PictureCache> cache_;
+  std::unordered_set<SDL_Texture*> opaque_;
+  void Forget(SDL_Texture* t);
 };
 
 }  // namespace eng

@@ -13,6 +13,8 @@
 #include "game/field/FieldDrawer.h"
 #include "game/economy/Experience.h"
 #include "game/field/GameManager.h"
+#include "game/services/AdProvider.h"
+#include "game/services/AdsManager.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
 #include "game/ui/FXManager.h"
@@ -102,10 +104,19 @@ void GlobalDataManager::Awake() {
   // 17. coins
   owned_->coinsManager = std::make_unique<qm::CoinsManager>(*eventManager_, qm::CoinsManager::StatSink{}, engine().prefs);
   coinsManager_ = owned_->coinsManager.get();
-  // 18. boosters
+  // 18. boosters; the level-up rewards read the field's income and the multiplier
   boosterManager_ = scenes.FindObjectOfType<qm::BoostManager>(true);
+  if (boosterManager_ && !boosterManager_->fieldData) boosterManager_->fieldData = fieldData_;
+  {
+    qm::FieldData* field = fieldData_;
+    qm::BoostManager* boost = boosterManager_;
+    experienceManager_->incomePerSecond = [field](ElementType type) { return field->GetProfitPerSecond(type); };
+    experienceManager_->totalMultiplier = [boost] { return boost ? boost->TotalMultiplier() : 1; };
+  }
   // 19. skins
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
+  // 21. adverts: the provider the scene put on the advertising manager's object
+  if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
   // 26. the element shop
   owned_->crystalShop = std::make_unique<qm::CrystalShop>(
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,

@@ -148,6 +148,11 @@ void AdProvider::DisableBanner(bool sendEvent) {
   if (sendEvent) Raise(GameEvent_BANNER_HIDDEN);
 }
 
+void AdProvider::ReportWantedNotShown(AdsType type, Placements placement) {
+  if (analytics.wantToShow) analytics.wantToShow(type, placement);
+  if (analytics.wantToShowResultError) analytics.wantToShowResultError(type, placement, "", NoErrorCode, NoErrorCode);
+}
+
 void AdProvider::ResetADTimer() {
   eng::Log::Trace("AdProvider: ResetADTimer");
   lastTimeShowInterstitial = INTERSTITIAL_PAUSE;

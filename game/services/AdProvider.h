@@ -151,6 +151,10 @@ class AdProvider : public eng::Component {
   virtual void ShowInterstitial(Placements placement, bool forceShow);
   virtual void AcceptGDRP() {}
 
+  // A requester's wish that could not be met (nothing loaded): the wish and its failure,
+  // with no message and no codes.
+  void ReportWantedNotShown(AdsType type, Placements placement);
+
   // The pause before a non-forced interstitial starts again (15 seconds).
   void ResetADTimer();
   // Always 0: no banner is shown.

@@ -1,0 +1,89 @@
+#pragma once
+// The offline earnings dialog: it queues itself on GIVE_OFFLINE_EARNINGS and
+// pays the crystals counted for the time away, doubled by the VIP benefit. The
+// player takes them as they are (the close button, or any other way of closing
+// it), multiplied by AdWatchMultiplier for a rewarded video ("btnX2"), or
+// tripled for one coin ("btnX3", offered from level 10 with a coin to spare).
+// With nothing pending it opens and closes at once. Every close raises
+// OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE.
+#include "game/services/AdProviderRequest.h"
+#include "game/ui/MessageBox.h"
+
+namespace eng {
+class Button;
+class Text;
+}  // namespace eng
+
+namespace qm {
+
+class AdProvider;
+class BoostManager;
+class CoinsManager;
+class ExperienceManager;
+class ResourceManager;
+class WaitAdAnim;
+
+class MessageBoxOfflineEarnings : public MessageBox {
+ public:
+  static constexpr Placements PLACEMENT = Placements::REW_OFFLINE_EARNINGS;
+  // Pending amounts below this pay nothing: the dialog opens and closes at once.
+  static constexpr double MIN_EARNINGS = 0.001;
+  // The coin offer: its price and factor, and the level it needs to be passed.
+  static constexpr double COIN_OFFER_PRICE = 1;
+  static constexpr double COIN_OFFER_FACTOR = 3;
+  static constexpr int32_t COIN_OFFER_ABOVE_LEVEL = 9;
+
+  // --- Designer-set widgets.
+  eng::Text* lifeCrystalsAmount = nullptr;
+  eng::Text* inanimateCrystalsAmount = nullptr;
+  eng::Button* btnX3 = nullptr;
+  eng::Button* btnX2 = nullptr;
+  WaitAdAnim* waitAdAnim = nullptr;
+  eng::Button* btnNoAds = nullptr;  // the plain take of a game without adverts; hidden here
+  eng::GameObject* adsImg = nullptr;
+  eng::GameObject* adsHint = nullptr;
+
+  // --- What this showing pays (the pending amounts, doubled).
+  double lifeCrystalsEarnings = 0;
+  double inanimateCrystalsEarnings = 0;
+
+  // --- Services.
+  ResourceManager* resourceManager = nullptr;
+  CoinsManager* coinsManager = nullptr;
+  ExperienceManager* experienceManager = nullptr;
+  BoostManager* boostManager = nullptr;
+  AdProvider* adProvider = nullptr;
+
+  bool needRewarded() const { return video_.needRewarded; }
+  bool paid() const { return paid_; }
+  // Whether the coin offer is shown now: at least one coin and a level above 9.
+  bool CoinOfferAvailable() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Show(const DialogParams* param) override;
+  // Pays the plain amounts unless this showing paid already; refused (not immediate)
+  // while the video plays over the dialog.
+  void Close(bool immediate) override;
+  void OnClickClose() override;
+
+  void OnClickTake();
+  void OnClickVideo();
+  void OnClickCoins();
+  void RefreshButtons();
+
+  static MessageBoxOfflineEarnings& CreateObject(eng::GameObject& windowsManagerObject);
+
+ private:
+  void TakeServices();
+  void OnShowEvent();
+  void OnRewardedVideoLoaded();
+  void Pay(double factor);
+  bool Usable() const;
+
+  RewardedVideoRequest video_;
+  bool paid_ = false;
+  bool listeningLoaded_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,88 @@
+#include "game/economy/ProfitPopUp.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/GlobalDataManager.h"
+#include "game/core/SkinController.h"
+#include "game/economy/DoubleExtension.h"
+#include "game/economy/ResourceManager.h"
+
+namespace qm {
+
+namespace {
+constexpr int kDrawOrder = 40;  // over the world, under the UI
+}
+
+void ProfitPopUp::Awake() {
+  if (auto* r = GlobalDataManager::Of(engine())) {
+    if (!resourceManager) resourceManager = r->ResourceManager();
+    if (!skinController) skinController = r->SkinController();
+  }
+  textColor = iconColor = endColor;
+  drawer_ = engine().overlays.Add([this](eng::DrawList& list) { Draw(list); }, kDrawOrder);
+}
+
+void ProfitPopUp::OnDestroy() {
+  if (drawer_) engine().overlays.Remove(drawer_);
+  drawer_ = 0;
+  engine().tweens().Kill(this);
+}
+
+void ProfitPopUp::Center() {
+  // The icon and the text side by side, centred together.
+  const eng::Camera* cam = engine().MainCamera();
+  const float upp = cam ? cam->UnitsPerPixel(engine().screen) : 0.01f;
+  const float px = upp > 0 ? fontSize / upp : 32;
+  const float textWidth = engine().overlays.MeasureText(text, px).x * upp;
+  const float iconWidth = iconSize * iconScale;
+  const float x = -(iconWidth * 0.5f + textWidth) * 0.5f;
+  iconX = x;
+  textX = x + iconWidth * 0.5f + textWidth * 0.5f;
+}
+
+void ProfitPopUp::Show(ElementType type, double value) {
+  gameObject().SetActive(true);
+  iconScale = skinController ? 1.f : SMALL_ICON_SCALE;
+  iconSprite = resourceManager ? resourceManager->GetResourceIcon(type) : std::string();
+  iconColor = textColor = startColor;
+  text = DoubleExtension::ToShortenedString(value, engine().loc);
+  gameObject().transform.localPosition = {0, 0, 0};
+  auto& tm = engine().tweens();
+  tm.Kill(this);
+  eng::GameObject* o = &gameObject();
+  tm.To([o] { return o->transform.localPosition.y; }, [o](float y) { o->transform.localPosition.y = y; }, RISE, time)
+      .SetEase(eng::EaseType::OutSine)
+      .SetTarget(this)
+      .OnStart([this] { Center(); });
+  tm.To([this] { return textColor; },
+        [this](eng::Color c) {
+          textColor = c;
+          iconColor = c;
+        },
+        endColor, time)
+      .SetEase(eng::EaseType::OutSine)
+      .SetDelay(time * 0.5f)
+      .SetTarget(this);
+}
+
+void ProfitPopUp::Draw(eng::DrawList& list) const {
+  if (!gameObject().activeInHierarchy() || (textColor.a <= 0 && iconColor.a <= 0)) return;
+  const eng::Camera* cam = const_cast<eng::Engine&>(engine()).MainCamera();
+  if (!cam) return;
+  const auto& screen = engine().screen;
+  const float upp = cam->UnitsPerPixel(screen);
+  if (upp <= 0) return;
+  const eng::Vector3 p = gameObject().Position();
+  const float iconPx = iconSize * iconScale / upp;
+  const float fontPx = fontSize / upp;
+  const eng::Vector2 ic = cam->WorldToScreen({p.x + iconX, p.y, p.z}, screen);
+  if (!iconSprite.empty() && iconColor.a > 0)
+    list.Picture(iconSprite, {ic.x - iconPx * 0.5f, ic.y - iconPx * 0.5f, iconPx, iconPx}, iconColor);
+  const eng::Vector2 tc = cam->WorldToScreen({p.x + textX, p.y, p.z}, screen);
+  const eng::Vector2 size = engine().overlays.MeasureText(text, fontPx);
+  list.Text(text, {tc.x - size.x * 0.5f, tc.y - fontPx * 0.5f, size.x, fontPx}, fontPx, textColor);
+}
+
+}  // namespace qm

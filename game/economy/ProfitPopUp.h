@@ -1,0 +1,61 @@
+#pragma once
+// The small income label that rises from an element each time it pays: the
+// kind's crystal icon and the amount in the short number form. It floats two
+// world units up in `time` seconds and fades to `endColor` from half-way on.
+// It lives in the world (a child of the element) and draws itself over the
+// world at its projected position.
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/core/ElementTypes.h"
+
+namespace eng {
+class DrawList;
+}
+
+namespace qm {
+
+class ResourceManager;
+class SkinController;
+
+class ProfitPopUp : public eng::Component {
+ public:
+  static constexpr float RISE = 2.f;              // world units
+  static constexpr float SMALL_ICON_SCALE = 0.6f;  // the icon without a skin
+
+  // Designer-set.
+  eng::Color startColor{1, 1, 1, 1};
+  eng::Color endColor{1, 1, 1, 0};
+  float time = 1.f;
+  float fontSize = 0.32f;  // world units
+  float iconSize = 0.4f;   // world units
+
+  ResourceManager* resourceManager = nullptr;
+  SkinController* skinController = nullptr;
+
+  // What is shown.
+  std::string text;
+  std::string iconSprite;
+  eng::Color textColor{1, 1, 1, 0};
+  eng::Color iconColor{1, 1, 1, 0};
+  float iconScale = 1.f;
+  float iconX = 0;  // world units from the centre, set when the rise starts
+  float textX = 0;
+
+  // Icon and text take endColor; the drawing joins the overlay.
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Starts one rise with the value paid.
+  void Show(ElementType type, double value);
+  // The overlay's part: icon and text at the projected position.
+  void Draw(eng::DrawList& list) const;
+
+ private:
+  void Center();
+  int drawer_ = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,114 @@
+#include "game/services/WaitingWidgets.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+
+namespace qm {
+
+namespace {
+void Spin(eng::GameObject* spinner, double dt) {
+  if (!spinner || !spinner->activeInHierarchy()) return;
+  float r = spinner->transform.localRotation - static_cast<float>(dt) * WaitAdAnim::SPIN_DEGREES_PER_SECOND;
+  if (r < -360.f) r += 360.f;
+  spinner->transform.localRotation = r;
+}
+}  // namespace
+
+// --- WaitAdAnim --------------------------------------------------------------------
+
+void WaitAdAnim::Start() {
+  isAnim = false;
+  if (button) button->interactable = true;
+  SetState(false);
+}
+
+void WaitAdAnim::Update() { Spin(animator, engine().time.UnscaledDeltaTime()); }
+
+void WaitAdAnim::OnDestroy() { engine().tweens().Kill(this); }
+
+void WaitAdAnim::SetState(bool on) {
+  if (animator) animator->SetActive(on);
+  for (eng::GameObject* o : disable)
+    if (o) o->SetActive(!on);
+}
+
+void WaitAdAnim::StartAnim() {
+  isAnim = true;
+  if (button) button->interactable = false;
+  SetState(true);
+}
+
+void WaitAdAnim::StopAnim() {
+  if (!isAnim) return;
+  if (button) {
+    button->interactable = true;
+    eng::GameObject* o = &button->gameObject();
+    engine().tweens().Kill(this, true);
+    engine()
+        .tweens()
+        .Punch([o] { return o->transform.localScale; }, [o](eng::Vector3 v) { o->transform.localScale = v; },
+               eng::Vector3{0.2f, 0.2f, 0.2f}, 0.5f, 2, 1.0f)
+        .SetTarget(this)
+        .SetUpdate(eng::TimeKind::Real);
+  }
+  SetState(false);
+  isAnim = false;
+}
+
+WaitAdAnim& WaitAdAnim::CreateOn(eng::Button& button) {
+  eng::GameObject& host = button.gameObject();
+  std::vector<eng::GameObject*> parts;
+  for (auto& child : host.children()) parts.push_back(child.get());
+  auto& spinnerObject = host.CreateChild("waitAdAnim");
+  auto& rt = spinnerObject.AddComponent<eng::RectTransform>();
+  eng::Vector2 size = host.GetComponent<eng::RectTransform>() ? host.GetComponent<eng::RectTransform>()->sizeDelta
+                                                             : eng::Vector2{80, 80};
+  const float side = std::min(size.x, size.y) * 0.6f;
+  rt.SetAnchoredBox({0.5f, 0.5f}, {side, side});
+  auto& spinner = spinnerObject.AddComponent<eng::Image>();
+  spinner.sprite = "emoji:23F3";  // hourglass
+  spinner.preserveAspect = true;
+  spinner.raycastTarget = false;
+  spinnerObject.SetActive(false);
+  auto& anim = host.AddComponent<WaitAdAnim>();
+  anim.animator = &spinnerObject;
+  anim.disable = std::move(parts);
+  anim.button = &button;
+  return anim;
+}
+
+// --- WaitAdAnimShopItem ------------------------------------------------------------
+
+void WaitAdAnimShopItem::Start() {
+  isAnim = false;
+  SetState(false);
+}
+
+void WaitAdAnimShopItem::Update() { Spin(animator, engine().time.UnscaledDeltaTime()); }
+
+void WaitAdAnimShopItem::SetState(bool on) {
+  if (animator) animator->SetActive(on);
+  for (eng::GameObject* o : disable)
+    if (o) o->SetActive(!on);
+}
+
+void WaitAdAnimShopItem::StartAnim() {
+  if (isAnim) return;
+  isAnim = true;
+  if (image) image->SetEnabled(false);
+  SetState(true);
+}
+
+void WaitAdAnimShopItem::StopAnim() {
+  if (!isAnim) return;
+  if (image) image->SetEnabled(true);
+  SetState(false);
+  isAnim = false;
+}
+
+}  // namespace qm

@@ -239,7 +239,15 @@ TEST(KillSoakTest, SigkillsAtRandomMomentsNeverLoseACommittedFrame) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) RunChild(dataDir, ring, uint32_t(1000 + i));
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 150000));
+    // One kill in four lands anywhere from the start (start-up, loading included); the
+    // others land during play, whatever the machine's speed: some time after the first commit.
+    if (rng() % 4 != 0) {
+      auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      std::error_code ec;
+      while (std::chrono::steady_clock::now() < give_up && !(fs::exists(ring, ec) && fs::file_size(ring, ec) > 0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 120000));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

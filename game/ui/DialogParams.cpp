@@ -1,12 +1,5 @@
 #include "game/ui/DialogParams.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
-#include "game/ui/DialogClassName.h"
-
 namespace qm {
 
 std::optional<std::string> ParamString(const DialogParams* params, const std::string& key) {
@@ -16,17 +9,6 @@ std::optional<std::string> ParamString(const DialogParams* params, const std::st
   if (auto* s = std::any_cast<std::string>(&it->second)) return *s;
   if (auto* c = std::any_cast<const char*>(&it->second)) return *c ? std::string(*c) : std::string();
   return std::nullopt;
-}
-
-std::string ReadableClassName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
-  std::string full = status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
-  // Keep the last name of a qualified name ("qm::ui::MessageBoxLevelUp" -> "MessageBoxLevelUp").
-  size_t end = full.find('<');
-  size_t colon = full.rfind("::", end == std::string::npos ? std::string::npos : end);
-  return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
 }  // namespace qm

@@ -99,6 +99,11 @@ TEST_F(WindowsManagerQueue, SecondRequestOfAQueuedClassIsDroppedWithItsTraceLine
   EXPECT_TRUE(a->IsOpened());
   EXPECT_EQ(a->shows, 2);
   EXPECT_FALSE(a->hadParams);
+  // A text argument written as a literal reads the same as a string.
+  a->Close(true);
+  manager->Show<DialogA>(DialogParams{{"start", "auto"}});
+  Frames(2);
+  EXPECT_EQ(a->start, "auto");
 }
 
 TEST_F(WindowsManagerQueue, RequestForAClassWithoutADialogIsLoggedAndDropped) {

@@ -371,6 +371,54 @@ TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
   engine.overlays.Remove(id);
 }
 
+TEST_F(SdlBackendTest, APartialRedrawLeavesTheSamePictureAsAFullOne) {
+  GameObject* moving = nullptr;
+  SpriteRenderer* fading = nullptr;
+  Open([&](Scene& s) {
+    auto& map = s.CreateObject("Field").AddComponent<Tilemap>();
+    for (int y = -4; y < 4; ++y)
+      for (int x = -3; x < 3; ++x) map.SetTile({x, y, 0}, (x + y) % 2 ? "test/red" : "test/white");
+    moving = &s.CreateObject("Moving");
+    auto& m = moving->AddComponent<SpriteRenderer>();
+    m.sprite = "test/green";
+    m.sortingOrder = 1;
+    auto& f = s.CreateObject("Fading");
+    f.transform.localPosition = {-2, -2, 0};
+    f.transform.localRotation = 30;
+    fading = &f.AddComponent<SpriteRenderer>();
+    fading->sprite = "test/bar";
+    fading->sortingOrder = 1;
+  });
+  engine.overlays.Add([](DrawList& l) {
+    l.PushClip({0, 0, 720, 300});
+    l.FillRect({100, 250, 200, 100}, {0, 0, 0, 0.5f});
+    l.PopClip();
+  });
+  Frame();
+  const double whole = 720.0 * 1280.0;
+  EXPECT_EQ(backend->lastDrawnArea(), whole);
+  auto readAll = [&] {
+    std::vector<Uint8> px(720 * 1280 * 3);
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, px.data(), 720 * 3), 0);
+    return px;
+  };
+  for (int step = 0; step < 3; ++step) {
+    moving->transform.localPosition = {0.37f * (step + 1), 0.21f * (step + 1), 0};
+    fading->color.a = 1 - 0.3f * step;
+    Frame();
+    ASSERT_TRUE(backend->presentedLastFrame());
+    EXPECT_LT(backend->lastDrawnArea(), whole / 2) << "only the changed part is drawn again";
+    std::vector<Uint8> partial = readAll();
+    backend->ForceRedraw();
+    Frame();
+    EXPECT_EQ(backend->lastDrawnArea(), whole);
+    std::vector<Uint8> fullPicture = readAll();
+    size_t differing = 0;
+    for (size_t i = 0; i < partial.size(); ++i) differing += std::abs(int(partial[i]) - int(fullPicture[i])) > 1;
+    EXPECT_EQ(differing, 0u) << "step " << step;
+  }
+}
+
 TEST_F(SdlBackendTest, OverlayCommandsDrawOverTheWorldAndRespectClips) {
   Open([](Scene& s) {
     auto& o = s.CreateObject("Sprite");

@@ -58,12 +58,6 @@ struct Hasher {
     Value(s.size());
     Bytes(s.data(), s.size());
   }
-  void Col(const Color& c) {
-    Value(c.r);
-    Value(c.g);
-    Value(c.b);
-    Value(c.a);
-  }
 };
 
 SDL_Rect RoundRect(float x0, float y0, float x1, float y1) {
@@ -365,35 +359,86 @@ bool SdlBackend::PumpEvents(Engine& engine) {
   return keepGoing;
 }
 
-uint64_t SdlBackend::Signature(Engine& engine) const {
-  Hasher h;
-  h.Value(engine.screen.width);
-  h.Value(engine.screen.height);
-  h.Col(clearColor_);
+void SdlBackend::BuildItems(Engine& engine) {
+  // What reaches the pixels: whole-pixel rectangles, 8-bit colours and angles to a
+  // tenth of a degree, so that a sub-pixel drift does not draw anything again.
+  items_.clear();
+  Hasher frame;
+  frame.Value(engine.screen.width);
+  frame.Value(engine.screen.height);
+  Uint8 clear[3] = {Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b)};
+  frame.Bytes(clear, 3);
+  frameKey_ = frame.h;
+  SDL_Rect screen{0, 0, engine.screen.width, engine.screen.height};
+  auto colour = [](Hasher& h, const Color& c) {
+    Uint8 b[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    h.Bytes(b, 4);
+  };
+  auto angle = [](Hasher& h, float a) { h.Value(static_cast<long>(std::lround(a * 10))); };
+  // The screen area a rectangle turned by `deg` about its centre can touch.
+  auto reach = [](SDL_Rect r, float deg) {
+    if (deg == 0) return r;
+    float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f, half = 0.5f * std::sqrt(float(r.w * r.w + r.h * r.h)) + 1;
+    return SDL_Rect{int(std::floor(cx - half)), int(std::floor(cy - half)), int(std::ceil(2 * half)) + 1,
+                    int(std::ceil(2 * half)) + 1};
+  };
+  auto add = [&](Hasher& h, SDL_Rect bounds, const SDL_Rect& clip) {
+    SDL_Rect visible{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&bounds, &clip, &visible)) visible = {0, 0, 0, 0};
+    h.Value(visible);
+    items_.push_back({h.h, visible});
+  };
   for (const WorldQuad& q : quads_) {
+    Hasher h;
     h.Text(q.resource);
     SDL_Rect r = RoundRect(q.x0, q.y0, q.x1, q.y1);
     h.Value(r);
-    h.Value(q.angle);
+    angle(h, q.angle);
     h.Value(q.flipX);
     h.Value(q.flipY);
-    h.Col(q.color);
+    colour(h, q.color);
     if (q.sprite) {
-      h.Col(q.sprite->fallbackColor);
+      colour(h, q.sprite->fallbackColor);
       h.Text(q.sprite->fallbackLabel);
     }
+    add(h, reach(r, q.angle), screen);
   }
+  std::vector<SDL_Rect> clips{screen};
   for (const DrawCommand& c : overlay_.commands()) {
+    SDL_Rect r = RoundRect(c.rect);
+    if (c.kind == DrawCommand::Kind::PushClip) {
+      SDL_Rect inner{0, 0, 0, 0};
+      if (!SDL_IntersectRect(&r, &clips.back(), &inner)) inner = {r.x, r.y, 0, 0};
+      clips.push_back(inner);
+      continue;
+    }
+    if (c.kind == DrawCommand::Kind::PopClip) {
+      if (clips.size() > 1) clips.pop_back();
+      continue;
+    }
+    Hasher h;
     h.Value(c.kind);
-    h.Value(c.rect);
-    h.Col(c.color);
+    h.Value(r);
+    colour(h, c.color);
     h.Text(c.resource);
     h.Value(c.uv);
-    h.Value(c.rotation);
-    h.Value(c.fontPx);
+    angle(h, c.rotation);
+    h.Value(static_cast<long>(std::lround(c.fontPx)));
     h.Value(c.align);
+    SDL_Rect bounds = reach(r, c.rotation);
+    if (c.kind == DrawCommand::Kind::Text) {
+      // A line of text may be wider than its rectangle: take where it really lands.
+      int tw = 0, th = 0;
+      if (pictures_->Text(c.resource, static_cast<int>(std::lround(c.fontPx)), tw, th))
+        bounds = TextPlace(c, r, tw, th);
+    }
+    add(h, bounds, clips.back());
   }
-  return h.h;
+}
+
+SDL_Rect SdlBackend::TextPlace(const DrawCommand& c, const SDL_Rect& r, int tw, int th) {
+  int x = c.align == TextAlign::Left ? r.x : c.align == TextAlign::Right ? r.x + r.w - tw : r.x + (r.w - tw) / 2;
+  return {x, r.y + (r.h - th) / 2, tw, th};
 }
 
 void SdlBackend::Render(Engine& engine) {
@@ -408,12 +453,34 @@ void SdlBackend::Render(Engine& engine) {
   CollectWorldQuads(engine, engine.time.RealTime(), quads_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
-  uint64_t sig = Signature(engine);
-  if (!forceRedraw_ && sig == lastSignature_ && pendingCaptures_.empty()) {
-    pictures_->EndFrame();
-    return;
+  BuildItems(engine);
+
+  // What changed since the picture on the screen: the union of the old and new
+  // places of every item that differs. The software renderer keeps its picture
+  // between frames, so only that part is drawn again; other renderers draw all.
+  bool full = forceRedraw_ || !pendingCaptures_.empty() || frameKey_ != shownFrameKey_ ||
+              items_.size() != shownItems_.size();
+  SDL_Rect dirty{0, 0, 0, 0};
+  if (!full) {
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].hash == shownItems_[i].hash) continue;
+      for (const SDL_Rect* r : {&items_[i].bounds, &shownItems_[i].bounds}) {
+        if (r->w <= 0 || r->h <= 0) continue;
+        if (dirty.w <= 0 || dirty.h <= 0)
+          dirty = *r;
+        else
+          SDL_UnionRect(&dirty, r, &dirty);
+      }
+    }
+    if (dirty.w <= 0 || dirty.h <= 0) {
+      pictures_->EndFrame();  // nothing to draw: the screen already shows this frame
+      shownItems_.swap(items_);
+      return;
+    }
+    full = !software_ || double(dirty.w) * dirty.h > 0.6 * double(engine.screen.width) * engine.screen.height;
   }
-  DrawFrame(engine);
+  DrawFrame(engine, full ? nullptr : &dirty);
+  lastDrawnArea_ = full ? double(engine.screen.width) * engine.screen.height : double(dirty.w) * dirty.h;
   std::vector<std::string> captures;
   captures.swap(pendingCaptures_);
   for (const std::string& file : captures)
@@ -422,7 +489,8 @@ void SdlBackend::Render(Engine& engine) {
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
   ++presentedFrames_;
-  lastSignature_ = sig;
+  shownItems_.swap(items_);
+  shownFrameKey_ = frameKey_;
   forceRedraw_ = pictures_->UsedStandIns();  // draw again once the exact sizes are made
   pictures_->EndFrame();
 }
@@ -440,7 +508,7 @@ bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
   CollectWorldQuads(engine, engine.time.RealTime(), quads_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
-  DrawFrame(engine);
+  DrawFrame(engine, nullptr);
   bool ok = SavePixels(file);
   pictures_->EndFrame();
   forceRedraw_ = true;
@@ -463,12 +531,25 @@ bool SdlBackend::SavePixels(const std::string& file) {
   return ok;
 }
 
-void SdlBackend::DrawFrame(Engine&) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
+void SdlBackend::DrawFrame(Engine&, const SDL_Rect* area) {
   SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
-  SDL_RenderClear(renderer_);
-  for (const WorldQuad& q : quads_) DrawQuad(q);
-  DrawOverlay(overlay_);
+  if (area) {
+    SDL_RenderSetClipRect(renderer_, area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const WorldQuad& q : quads_) {
+      SDL_Rect box = RoundRect(q.x0, q.y0, q.x1, q.y1);
+      if (q.angle == 0 && !SDL_HasIntersection(&box, area)) continue;
+      DrawQuad(q);
+    }
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    for (const WorldQuad& q : quads_) DrawQuad(q);
+  }
+  DrawOverlay(overlay_, area);
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlBackend::DrawQuad(const WorldQuad& q) {
@@ -524,8 +605,10 @@ void SdlBackend::DrawFallback(const WorldQuad& q, const SDL_Rect& box) {
   SDL_RenderCopy(renderer_, t, nullptr, &td);
 }
 
-void SdlBackend::DrawOverlay(const DrawList& list) {
+void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
   clipStack_.clear();
+  if (area) clipStack_.push_back(*area);
+  size_t base = clipStack_.size();
   for (const DrawCommand& c : list.commands()) {
     switch (c.kind) {
       case DrawCommand::Kind::FillRect: {
@@ -570,9 +653,7 @@ void SdlBackend::DrawOverlay(const DrawList& list) {
         int tw = 0, th = 0;
         SDL_Texture* t = pictures_->Text(c.resource, static_cast<int>(std::lround(c.fontPx)), tw, th);
         if (!t) break;
-        SDL_Rect r = RoundRect(c.rect);
-        int x = c.align == TextAlign::Left ? r.x : c.align == TextAlign::Right ? r.x + r.w - tw : r.x + (r.w - tw) / 2;
-        SDL_Rect dst{x, r.y + (r.h - th) / 2, tw, th};
+        SDL_Rect dst = TextPlace(c, RoundRect(c.rect), tw, th);
         Modulate(t, c.color);
         SDL_RenderCopy(renderer_, t, nullptr, &dst);
         break;
@@ -589,12 +670,12 @@ void SdlBackend::DrawOverlay(const DrawList& list) {
         break;
       }
       case DrawCommand::Kind::PopClip:
-        if (!clipStack_.empty()) clipStack_.pop_back();
+        if (clipStack_.size() > base) clipStack_.pop_back();
         SDL_RenderSetClipRect(renderer_, clipStack_.empty() ? nullptr : &clipStack_.back());
         break;
     }
   }
-  if (!clipStack_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, area);
   clipStack_.clear();
 }
 

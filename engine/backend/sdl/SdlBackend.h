@@ -71,6 +71,8 @@ class SdlBackend final : public IBackend {
   // Whether the last Render drew and presented (false when the frame was unchanged).
   bool presentedLastFrame() const { return presented_; }
   long presentedFrames() const { return presentedFrames_; }
+  // Pixels the last presented frame drew again (all of the screen, or the part that changed).
+  double lastDrawnArea() const { return lastDrawnArea_; }
   // Quads of the world drawn by the last Render.
   const std::vector<WorldQuad>& lastQuads() const { return quads_; }
   // Draws the next frame even when it looks unchanged.
@@ -82,13 +84,20 @@ class SdlBackend final : public IBackend {
   int PointerIdOf(SDL_FingerID finger, bool create);
   void SetPaused(Engine& engine, bool paused);
   void SetHidden(Engine& engine, bool hidden);
-  // Draws the whole frame (world, then overlay) into the current target.
-  void DrawFrame(Engine& engine);
+  // Draws the frame (world, then overlay) into the current target: all of it, or
+  // only `area` (the rest of the target keeps what it shows).
+  void DrawFrame(Engine& engine, const SDL_Rect* area);
   void DrawQuad(const WorldQuad& q);
   void DrawFallback(const WorldQuad& q, const SDL_Rect& dst);
-  void DrawOverlay(const DrawList& list);
+  void DrawOverlay(const DrawList& list, const SDL_Rect* area);
+  static SDL_Rect TextPlace(const DrawCommand& c, const SDL_Rect& r, int tw, int th);
   void Prepare(SDL_Texture* t, const Color& c, bool rotated);
-  uint64_t Signature(Engine& engine) const;
+  // One drawn thing of the frame: what it looks like (hashed) and where it lands.
+  struct FrameItem {
+    uint64_t hash;
+    SDL_Rect bounds;
+  };
+  void BuildItems(Engine& engine);
   bool SavePixels(const std::string& file);
 
   SdlBackendOptions options_;
@@ -109,7 +118,9 @@ class SdlBackend final : public IBackend {
   Color clearColor_{0.08f, 0.1f, 0.14f, 1};
   std::vector<SDL_Rect> clipStack_;
   std::vector<std::string> pendingCaptures_;
-  uint64_t lastSignature_ = 0;
+  std::vector<FrameItem> items_, shownItems_;  // this frame's, and those on the screen
+  uint64_t frameKey_ = 0, shownFrameKey_ = 0;    // screen size and background colour
+  double lastDrawnArea_ = 0;
   bool forceRedraw_ = true;
   bool presented_ = false;
   bool presentedWithVsync_ = false;

@@ -19,6 +19,7 @@
 #include "game/economy/BoostManager.h"
 #include "game/services/HotKey.h"
 #include "game/ui/FXManager.h"
+#include "game/ui/MainScreen.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
 #include "game/ui/WindowsManager.h"
@@ -77,6 +78,8 @@ void BuildMainScene(eng::Scene& scene) {
   SimpleMessageBox::CreateObject(canvas);
   WaitScreen::CreateObject(scene);
   FXManager::CreateObject(scene);
+  // The header and footer around the field, on the main canvas.
+  MainScreen::Build(canvas);
 }
 
 void RegisterGameScenes(eng::SceneManager& scenes) {

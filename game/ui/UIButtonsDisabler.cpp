@@ -1,0 +1,34 @@
+#include "game/ui/UIButtonsDisabler.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalDataManager.h"
+
+namespace qm {
+
+void UIButtonsDisabler::Awake() {
+  if (!but) but = gameObject().GetComponent<eng::Selectable>();
+  if (!eventManager)
+    if (auto* registry = GlobalDataManager::Of(engine())) eventManager = registry->EventManager();
+  if (eventManager && !listening_) {
+    eventManager->StartListening(GameEvent_DISABLE_UI_BUTTONS, this, &UIButtonsDisabler::Lock);
+    eventManager->StartListening(GameEvent_ENABLE_UI_BUTTONS, this, &UIButtonsDisabler::Unlock);
+    listening_ = true;
+  }
+}
+
+void UIButtonsDisabler::OnDestroy() {
+  if (listening_ && eventManager) eventManager->StopAllOf(this);
+  listening_ = false;
+}
+
+void UIButtonsDisabler::Lock() {
+  if (but) but->interactable = false;
+}
+
+void UIButtonsDisabler::Unlock() {
+  if (but) but->interactable = true;
+}
+
+}  // namespace qm

@@ -15,6 +15,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  Scene::HierarchyChanged();
   if (!owner_->activeInHierarchy() || !awoken_ || destroyed_) return;
   if (on) {
     onEnableCalled_ = true;
@@ -59,6 +60,7 @@ std::string GameObject::HierarchyPath() const {
 }
 
 GameObject& GameObject::CreateChild(std::string name) {
+  Scene::HierarchyChanged();
   children_.push_back(std::make_unique<GameObject>(std::move(name), scene_, this));
   return *children_.back();
 }
@@ -78,20 +80,23 @@ void GameObject::SetParent(GameObject* newParent) {
     }
   if (!self) return;
   parent_ = newParent;
+  ++scene_->hierarchyVersion_;
   (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(self));
   SetPosition(world);
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+  if (activeCacheVersion_ == scene_->hierarchyVersion_) return activeCache_;
+  activeCache_ = active_ && (!parent_ || parent_->activeInHierarchy());
+  activeCacheVersion_ = scene_->hierarchyVersion_;
+  return activeCache_;
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   active_ = on;
+  ++scene_->hierarchyVersion_;
   if (parentActive && scene_->running_) PropagateActive(on);
 }
 
@@ -119,6 +124,7 @@ void GameObject::Destroy() {
 
 void GameObject::MarkDestroyed() {
   destroyed_ = true;
+  Scene::HierarchyChanged();
   for (auto& c : components_) {
     if (c->destroyed_) continue;
     if (c->onEnableCalled_) {
@@ -132,6 +138,7 @@ void GameObject::MarkDestroyed() {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
+  Scene::HierarchyChanged();
   c->owner_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));

@@ -39,8 +39,11 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A component that does not override Update or LateUpdate is left out of
+  // that pass after its first frame: the base versions mark it. Overrides must
+  // therefore not call Component::Update()/LateUpdate() (they do nothing).
+  virtual void Update() { skipUpdate_ = true; }
+  virtual void LateUpdate() { skipLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Application notices, sent to every active component.
@@ -60,6 +63,8 @@ class Component {
   bool started_ = false;
   bool destroyed_ = false;
   bool onEnableCalled_ = false;
+  bool skipUpdate_ = false;
+  bool skipLateUpdate_ = false;
 };
 
 struct Transform {
@@ -157,6 +162,10 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
   bool destroyed_ = false;
+  // activeInHierarchy() is asked for every component every frame: it is cached
+  // and recomputed only after the scene's hierarchy changed.
+  mutable uint64_t activeCacheVersion_ = 0;
+  mutable bool activeCache_ = false;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name) {
+  HierarchyChanged();
   roots_.push_back(std::make_unique<GameObject>(std::move(name), this, nullptr));
   return *roots_.back();
 }
@@ -126,7 +127,7 @@ void Scene::Update() {
   order.swap(scratch_);
   SortedComponents(order);
   for (Component* c : order) {
-    if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+    if (!c->skipUpdate_ && c->started_ && c->IsActiveAndEnabled()) c->Update();
   }
   scratch_.swap(order);
 }
@@ -136,7 +137,7 @@ void Scene::LateUpdate() {
   order.swap(scratch_);
   SortedComponents(order);
   for (Component* c : order) {
-    if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    if (!c->skipLateUpdate_ && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
   }
   scratch_.swap(order);
 }
@@ -181,6 +182,7 @@ void Scene::MoveRootTo(GameObject& root, Scene& other) {
       o.scene_ = &other;
     });
     other.roots_.push_back(std::move(moved));
+    ++hierarchyVersion_;
     return;
   }
 }

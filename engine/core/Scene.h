@@ -79,6 +79,12 @@ class Scene {
       if (c->started() && c->IsActiveAndEnabled()) f(*c);
   }
 
+  // A number that changes whenever any object's activity, parent, components,
+  // enabled state or existence changes, in any scene: caches of what the
+  // hierarchy holds compare it to know when to look again.
+  static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+  static void HierarchyChanged() { ++hierarchyVersion_; }
+
   // Moves a root object (and its subtree) into another scene (surviving a scene change).
   void MoveRootTo(GameObject& root, Scene& other);
 
@@ -99,6 +105,9 @@ class Scene {
   bool dead_ = false;
   bool hasDestroyed_ = false;
   mutable std::vector<Component*> scratch_;
+  // Bumped whenever activity or parenthood changes in any scene (one counter for
+  // all, so an object moved between scenes never meets a matching stale number).
+  static inline uint64_t hierarchyVersion_ = 1;
   mutable std::vector<Component*> sorted_;
   mutable bool sortedDirty_ = true;
 };

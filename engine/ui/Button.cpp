@@ -2,12 +2,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
 
 namespace eng {
 
 bool Selectable::IsInteractable() const {
-  return interactable && IsActiveAndEnabled() && GroupInteractable(gameObject());
+  if (!interactable || !IsActiveAndEnabled() || !GroupInteractable(gameObject())) return false;
+  for (GameObject* p = &gameObject(); p; p = p->parent())
+    if (auto* c = p->GetComponent<Canvas>(); c && !c->enabled()) return false;
+  return true;
 }
 
 void Selectable::OnDestroy() { engine().tweens().Kill(this); }

@@ -15,14 +15,23 @@ RectTransform* RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::CanvasRect() const {
-  Rect parent;
-  if (gameObject().GetComponent<Canvas>()) {
-    parent = gameObject().GetComponent<Canvas>()->RootRect();
-    // A canvas's own rectangle is its root.
-    return parent;
+  Vector2 scale;
+  return CanvasRectAndScale(scale);
+}
+
+Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
+  if (auto* canvas = gameObject().GetComponent<Canvas>()) {
+    scale = {1, 1};
+    return canvas->RootRect();  // a canvas's own rectangle is its root
   }
+  // The parent's rectangle, and the scale its own and its parents' scales make:
+  // sizes and offsets of this rectangle are in the parent's scaled units.
+  Rect parent;
+  Vector2 k{1, 1};
   if (RectTransform* p = ParentRect()) {
-    parent = p->CanvasRect();
+    parent = p->CanvasRectAndScale(k);
+    Vector3 ps = p->gameObject().transform.localScale;
+    if (!p->gameObject().GetComponent<Canvas>()) k = {k.x * ps.x, k.y * ps.y};
   } else if (Canvas* c = GetCanvas()) {
     parent = c->RootRect();
   } else {
@@ -30,15 +39,16 @@ Rect RectTransform::CanvasRect() const {
   }
   float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;
   float minY = parent.y + parent.h * anchorMin.y, maxY = parent.y + parent.h * anchorMax.y;
-  float w = (maxX - minX) + sizeDelta.x;
-  float h = (maxY - minY) + sizeDelta.y;
+  Vector3 s = gameObject().transform.localScale;
+  // Anchored spans already carry the parent's scale; fixed sizes take it here.
+  float w = (maxX - minX) * s.x + sizeDelta.x * k.x * s.x;
+  float h = (maxY - minY) * s.y + sizeDelta.y * k.y * s.y;
   // The anchored position is the pivot's offset from the anchors' reference point.
   float refX = minX + (maxX - minX) * pivot.x, refY = minY + (maxY - minY) * pivot.y;
-  Vector3 s = gameObject().transform.localScale;
-  float sw = w * s.x, sh = h * s.y;
-  float px = refX + anchoredPosition.x + gameObject().transform.localPosition.x;
-  float py = refY + anchoredPosition.y + gameObject().transform.localPosition.y;
-  return {px - sw * pivot.x, py - sh * pivot.y, sw, sh};
+  float px = refX + (anchoredPosition.x + gameObject().transform.localPosition.x) * k.x;
+  float py = refY + (anchoredPosition.y + gameObject().transform.localPosition.y) * k.y;
+  scale = k;
+  return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
 Rect RectTransform::ScreenRect() const {

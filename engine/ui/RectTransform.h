@@ -41,6 +41,9 @@ class RectTransform : public Component {
     return {r.w, r.h};
   }
 
+  // As CanvasRect, also giving the scale that the parents' scales make here.
+  Rect CanvasRectAndScale(Vector2& parentScale) const;
+
   Canvas* GetCanvas() const;
   RectTransform* ParentRect() const;
 };

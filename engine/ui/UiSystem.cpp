@@ -22,28 +22,45 @@ void UiSystem::OnDestroy() {
   overlayId_ = 0;
 }
 
+namespace {
+// Every graphic below `o` in drawing order, stopping at nested canvases, which
+// draw as canvases of their own.
+void Gather(GameObject& o, bool isRoot, std::vector<Graphic*>& out) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  if (!isRoot && o.GetComponent<Canvas>()) return;
+  for (auto& comp : o.components())
+    if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back(g);
+  for (size_t i = 0; i < o.children().size(); ++i) Gather(*o.children()[i], false, out);
+}
+
+// A canvas draws only when it and every canvas above it are enabled.
+bool CanvasShows(const Canvas& c) {
+  if (!c.IsActiveAndEnabled()) return false;
+  for (GameObject* p = c.gameObject().parent(); p; p = p->parent())
+    if (auto* up = p->GetComponent<Canvas>(); up && !up->enabled()) return false;
+  return true;
+}
+}  // namespace
+
 void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {
+  if (drawCacheVersion_ == Scene::HierarchyVersion()) {
+    out = drawCache_;
+    return;
+  }
   out.clear();
   std::vector<Canvas*> canvases;
   auto gather = [&](Scene& s) {
     for (Canvas* c : s.FindObjectsOfType<Canvas>())
-      if (c->IsActiveAndEnabled()) canvases.push_back(c);
+      if (CanvasShows(*c)) canvases.push_back(c);
   };
   if (Scene* s = engine().scenes.Current()) gather(*s);
   gather(engine().scenes.Persistent());
-  // Nested canvases draw with their own order; a stable sort keeps hierarchy order within one order.
+  // A stable sort keeps hierarchy order among canvases of one sorting order.
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases) {
-    c->gameObject().Visit(
-        [&](GameObject& o) {
-          if (&o != &c->gameObject() && o.GetComponent<Canvas>()) return;  // drawn as its own canvas
-          if (!o.activeInHierarchy()) return;
-          for (auto& comp : o.components())
-            if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
-        },
-        false);
-  }
+  for (Canvas* c : canvases) Gather(c->gameObject(), true, out);
+  drawCache_ = out;
+  drawCacheVersion_ = Scene::HierarchyVersion();
 }
 
 Graphic* UiSystem::RaycastAt(Vector2 px) const {

@@ -38,6 +38,8 @@ class UiSystem : public Component, public IUiInputLayer {
 
  private:
   int overlayId_ = 0;
+  mutable std::vector<Graphic*> drawCache_;
+  mutable uint64_t drawCacheVersion_ = 0;
   Selectable* pressed_ = nullptr;
   ScrollRect* scroll_ = nullptr;
   bool scrolling_ = false;

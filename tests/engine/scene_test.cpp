@@ -157,3 +157,33 @@ TEST_F(SceneTest, WorldPositionFollowsTheParentChain) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(SceneTest, ComponentsWithoutAnUpdateAreLeftOutButOverridesKeepRunning) {
+  struct Quiet : Component {};
+  struct Ticker : Component {
+    int ticks = 0, late = 0;
+    void Update() override { ++ticks; }
+    void LateUpdate() override { ++late; }
+  };
+  Ticker* ticker = nullptr;
+  engine.scenes.Register("s", [&](Scene& s) {
+    s.CreateObject("q").AddComponent<Quiet>();
+    ticker = &s.CreateObject("t").AddComponent<Ticker>();
+  });
+  engine.scenes.LoadSceneNow("s");
+  for (int i = 0; i < 5; ++i) engine.Frame(1.0 / 60);
+  EXPECT_EQ(ticker->ticks, 5);
+  EXPECT_EQ(ticker->late, 5);
+  // An object switched off and on again goes on updating.
+  engine.scenes.Current()->FindPath("t")->SetActive(false);
+  engine.Frame(1.0 / 60);
+  engine.scenes.Current()->FindPath("t")->SetActive(true);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(ticker->ticks, 6);
+}
+
+}  // namespace
+}  // namespace eng

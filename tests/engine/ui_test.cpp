@@ -220,3 +220,41 @@ TEST_F(UiTest, WidgetsBecomeDrawCommandsBackToFrontWithClipsAndFills) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(UiTest, ChildrenFollowTheirParentsScale) {
+  auto& panel = canvasObject->CreateChild("Panel");
+  panel.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {400, 400});
+  auto& btn = panel.CreateChild("Btn");
+  btn.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {100, 50}, {100, 0});
+  panel.transform.localScale = {0.5f, 0.5f, 1};
+  Rect r = btn.GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_FLOAT_EQ(r.w, 50);
+  EXPECT_FLOAT_EQ(r.h, 25);
+  EXPECT_FLOAT_EQ(r.x + r.w / 2, 360 + 50);  // the offset shrinks with the panel too
+}
+
+TEST_F(UiTest, ADisabledNestedCanvasNeitherDrawsNorClicks) {
+  auto& layer = canvasObject->CreateChild("DialogLayer");
+  layer.AddComponent<RectTransform>();
+  auto& dialogCanvas = layer.AddComponent<Canvas>();
+  dialogCanvas.sortingOrder = 10;
+  int clicks = 0;
+  Button& b = MakeButton(layer, "btnX1", {0.5f, 0.5f}, {200, 100});
+  b.AddListener([&] { ++clicks; });
+  std::vector<Graphic*> list;
+  engine.scenes.FindObjectOfType<UiSystem>()->CollectDrawList(list);
+  EXPECT_EQ(list.size(), 1u);  // drawn once, as its own canvas
+  dialogCanvas.SetEnabled(false);
+  engine.scenes.FindObjectOfType<UiSystem>()->CollectDrawList(list);
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(b.IsInteractable());
+  Tap({360, 640});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(probe->clicks, 1);  // the field behind gets the tap
+}
+
+}  // namespace
+}  // namespace eng

@@ -16,7 +16,18 @@
 #include "game/field/GameManager.h"
 #include "game/field/Pool.h"
 #include "game/field/ScreenResizeDetector.h"
+#include "game/economy/AdWatchBoosterIndicator.h"
 #include "game/economy/BoostManager.h"
+#include "game/economy/BusterIsActiveIndicator.h"
+#include "game/economy/LevelIndicator.h"
+#include "game/economy/MessageBoxLevelUp.h"
+#include "game/economy/MessageBoxOfflineEarnings.h"
+#include "game/economy/MessageBoxTimeWarp.h"
+#include "game/economy/MultiplierIndicator.h"
+#include "game/economy/ProfitRateIndicator.h"
+#include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/services/AdsManager.h"
+#include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
@@ -26,6 +37,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
 
 namespace qm {
 
@@ -78,8 +90,31 @@ void BuildMainScene(eng::Scene& scene) {
   SimpleMessageBox::CreateObject(canvas);
   WaitScreen::CreateObject(scene);
   FXManager::CreateObject(scene);
+  // Progression: the level-up, offline earnings and time-warp dialogs.
+  MessageBoxLevelUp::CreateObject(canvas);
+  MessageBoxOfflineEarnings::CreateObject(canvas);
+  MessageBoxTimeWarp::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
-  MainScreen::Build(canvas);
+  MainScreen& screen = MainScreen::Build(canvas);
+  // The level and multiplier badges in their places; the income rate under each
+  // crystal counter, whose icon shakes while a time warp pays.
+  if (screen.levelSlot) LevelIndicator::CreateObject(screen.levelSlot->gameObject(), {0, 0});
+  if (screen.multiplierSlot) {
+    auto& multiplier = MultiplierIndicator::CreateObject(screen.multiplierSlot->gameObject(), {0, 0});
+    BusterIsActiveIndicator::CreateObject(multiplier.gameObject(), {-84, 8});
+    AdWatchBoosterIndicator::CreateObject(multiplier.gameObject(), {-84, -26});
+  }
+  for (auto [text, kind] : {std::pair{screen.lifeCrystalsText, ElementType::Life},
+                            std::pair{screen.inanimateCrystalsText, ElementType::Inanimate}}) {
+    eng::GameObject* pill = text ? text->gameObject().parent() : nullptr;
+    if (!pill) continue;
+    ProfitRateIndicator::CreateObject(*pill, kind, {184, 22}, {0, -42});
+    if (eng::GameObject* icon = pill->FindChild("Icon")) icon->AddComponent<TimeWarpCrystalsAnimator>();
+  }
+  // Adverts: the advertising manager with the desktop provider.
+  auto& ads = scene.CreateObject("AdsManager");
+  ads.AddComponent<AdsManager>();
+  ads.AddComponent<FakeAdProvider>();
 }
 
 void RegisterGameScenes(eng::SceneManager& scenes) {

@@ -3,16 +3,25 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 
 namespace eng {
 
-Canvas* RectTransform::GetCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
-
-RectTransform* RectTransform::ParentRect() const {
-  GameObject* p = gameObject().parent();
-  return p ? p->GetComponentInParent<RectTransform>() : nullptr;
+const RectTransform::Links& RectTransform::Linked() const {
+  if (links_.version != Scene::HierarchyVersion()) {
+    links_.own = gameObject().GetComponent<Canvas>();
+    links_.canvas = gameObject().GetComponentInParent<Canvas>();
+    GameObject* p = gameObject().parent();
+    links_.parent = p ? p->GetComponentInParent<RectTransform>() : nullptr;
+    links_.version = Scene::HierarchyVersion();
+  }
+  return links_;
 }
+
+Canvas* RectTransform::GetCanvas() const { return Linked().canvas; }
+
+RectTransform* RectTransform::ParentRect() const { return Linked().parent; }
 
 Rect RectTransform::CanvasRect() const {
   Vector2 scale;
@@ -20,7 +29,7 @@ Rect RectTransform::CanvasRect() const {
 }
 
 Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
-  if (auto* canvas = gameObject().GetComponent<Canvas>()) {
+  if (auto* canvas = Linked().own) {
     scale = {1, 1};
     return canvas->RootRect();  // a canvas's own rectangle is its root
   }
@@ -31,7 +40,7 @@ Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
   if (RectTransform* p = ParentRect()) {
     parent = p->CanvasRectAndScale(k);
     Vector3 ps = p->gameObject().transform.localScale;
-    if (!p->gameObject().GetComponent<Canvas>()) k = {k.x * ps.x, k.y * ps.y};
+    if (!p->Linked().own) k = {k.x * ps.x, k.y * ps.y};
   } else if (Canvas* c = GetCanvas()) {
     parent = c->RootRect();
   } else {

@@ -46,6 +46,17 @@ class RectTransform : public Component {
 
   Canvas* GetCanvas() const;
   RectTransform* ParentRect() const;
+
+ private:
+  // Who this rectangle hangs on, looked up again only after the hierarchy changed.
+  struct Links {
+    uint64_t version = 0;
+    Canvas* own = nullptr;     // a canvas on this very object
+    Canvas* canvas = nullptr;  // the nearest canvas at or above
+    RectTransform* parent = nullptr;
+  };
+  const Links& Linked() const;
+  mutable Links links_;
 };
 
 }  // namespace eng

@@ -148,27 +148,31 @@ void BuildHeader(MainScreen& screen, eng::GameObject& root) {
   screen.topIndicators->indicators = &indicators.gameObject();
   eng::GameObject& in = indicators.gameObject();
 
-  // The level badge and the multiplier badge are built by progression; their places are kept here.
+  // The level badge and the multiplier badge are built by progression; their places
+  // are kept here. Portrait has two rows: the level, the coins and the options
+  // above the crystals and the multiplier. Landscape puts the crystals beside the
+  // level and keeps the multiplier under the coins, so that even a 4:3 tablet
+  // has room for everything.
   screen.levelSlot = &AddRect(in, "LevelSlot", Place::At(kTopLeft, {0, 1}, {}, {210, 76}));
   PlacePerOrientation(*screen.levelSlot, {16, -12}, {20, -10});
   screen.multiplierSlot = &AddRect(in, "MultiplierSlot", Place::At(kTopRight, {1, 1}, {}, {128, 60}));
-  PlacePerOrientation(*screen.multiplierSlot, {-16, -100}, {-104, -18});
+  PlacePerOrientation(*screen.multiplierSlot, {-16, -100}, {-140, -92});
 
   // Crystals of both kinds.
   auto& life = AddImage(in, "LifeCrystals", Place::At(kTopLeft, {0, 1}, {}, {184, 60}), Art("pill"));
-  PlacePerOrientation(*life.gameObject().GetComponent<eng::RectTransform>(), {22, -102}, {242, -18});
+  PlacePerOrientation(*life.gameObject().GetComponent<eng::RectTransform>(), {22, -102}, {290, -18});
   auto& lifeLabel = life.gameObject().AddComponent<ResourceLabel>(ElementType::Life);
   screen.lifeCrystalsText = &MakeCounter(life.gameObject(), "sprites/ui/crystal_life",
                                          [&lifeLabel] { return lifeLabel.Text(); }, 12);
   auto& inanimate = AddImage(in, "InanimateCrystals", Place::At(kTopLeft, {0, 1}, {}, {184, 60}), Art("pill"));
-  PlacePerOrientation(*inanimate.gameObject().GetComponent<eng::RectTransform>(), {228, -102}, {438, -18});
+  PlacePerOrientation(*inanimate.gameObject().GetComponent<eng::RectTransform>(), {228, -102}, {510, -18});
   auto& inanimateLabel = inanimate.gameObject().AddComponent<ResourceLabel>(ElementType::Inanimate);
   screen.inanimateCrystalsText = &MakeCounter(inanimate.gameObject(), "sprites/ui/crystal_inanimate",
                                               [&inanimateLabel] { return inanimateLabel.Text(); }, 12);
 
   // Coins: the counter opens the coin shop.
   auto& coins = AddImage(in, "CoinsIndicator", Place::At(kTopRight, {1, 1}, {}, {196, 60}), Art("pill_coins"), true);
-  PlacePerOrientation(*coins.gameObject().GetComponent<eng::RectTransform>(), {-104, -20}, {-244, -18});
+  PlacePerOrientation(*coins.gameObject().GetComponent<eng::RectTransform>(), {-104, -20}, {-104, -20});
   screen.coinsButton = &MakePressable(coins.gameObject());
   screen.coinButton = &coins.gameObject().AddComponent<UICoinBtn>();
   auto& coinsLabel = coins.gameObject().AddComponent<CoinsIndicator>();
@@ -176,7 +180,7 @@ void BuildHeader(MainScreen& screen, eng::GameObject& root) {
                                   50);
 
   auto& options = AddImage(in, "OptionsButton", Place::At(kTopRight, {1, 1}, {}, {72, 72}), Art("button_options"), true);
-  PlacePerOrientation(*options.gameObject().GetComponent<eng::RectTransform>(), {-16, -14}, {-20, -12});
+  PlacePerOrientation(*options.gameObject().GetComponent<eng::RectTransform>(), {-16, -14}, {-16, -14});
   screen.optionsButton = &MakePressable(options.gameObject());
 }
 

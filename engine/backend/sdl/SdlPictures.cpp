@@ -170,7 +170,7 @@ SdlPictures::~SdlPictures() {
     if (e.native) SDL_FreeSurface(e.native);
   entries_.clear();
   if (emojiFont_) TTF_CloseFont(emojiFont_);
-  for (auto& [px, f] : textFonts_) TTF_CloseFont(f);
+  if (textFont_) TTF_CloseFont(textFont_);
   if (ttfStarted_) TTF_Quit();
 }
 
@@ -210,16 +210,19 @@ TTF_Font* SdlPictures::Font(bool emoji, int px) {
   }
   if (fonts_.text.empty()) return nullptr;
   px = std::clamp(px, 4, 512);
-  auto it = textFonts_.find(px);
-  if (it != textFonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFontDPI(fonts_.text.c_str(), px, 72, 72);
-  if (!f) {
-    Log::Error("SDL BACKEND: cannot open the text font " + fonts_.text + ": " + TTF_GetError());
-    fonts_.text.clear();
-    return nullptr;
+  // One face for every size (each open face keeps its own tables and shaper).
+  if (!textFont_) {
+    textFont_ = TTF_OpenFontDPI(fonts_.text.c_str(), px, 72, 72);
+    if (!textFont_) {
+      Log::Error("SDL BACKEND: cannot open the text font " + fonts_.text + ": " + TTF_GetError());
+      fonts_.text.clear();
+      return nullptr;
+    }
+    textFontPx_ = px;
+  } else if (px != textFontPx_ && TTF_SetFontSizeDPI(textFont_, px, 72, 72) == 0) {
+    textFontPx_ = px;
   }
-  textFonts_[px] = f;
-  return f;
+  return textFont_;
 }
 
 bool SdlPictures::HasEmojiFont() { return Font(true, kEmojiPx) != nullptr; }
@@ -450,9 +453,16 @@ Vector2 SdlPictures::MeasureText(std::string_view text, float px) {
   int ipx = std::clamp(int(std::lround(px)), 4, 512);
   TTF_Font* f = Font(false, ipx);
   if (f && !text.empty()) {
-    std::string s(text);
+    // Layout measures the same words every frame: shaping them once is enough.
+    std::string key = std::to_string(ipx);
+    key += '\x1f';
+    key += text;
+    if (auto it = measured_.find(key); it != measured_.end()) return it->second;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0) return {float(w), float(h)};
+    if (TTF_SizeUTF8(f, key.c_str() + key.find('\x1f') + 1, &w, &h) == 0) {
+      if (measured_.size() > 8192) measured_.clear();
+      return measured_[key] = Vector2{float(w), float(h)};
+    }
   }
   size_t chars = 0;
   for (unsigned char ch : text)

@@ -110,7 +110,8 @@ class SdlPictures {
   bool emojiMissingLogged_ = false;
   TTF_Font* emojiFont_ = nullptr;
   bool emojiFontTried_ = false;
-  std::map<int, TTF_Font*> textFonts_;
+  TTF_Font* textFont_ = nullptr;
+  int textFontPx_ = 0;
   bool ttfStarted_ = false;
 
   struct NameHash {
@@ -125,6 +126,7 @@ class SdlPictures {
   };
   std::unordered_map<std::string, TextEntry> texts_;
   std::map<int, SDL_Texture*> discs_;
+  std::unordered_map<std::string, Vector2> measured_;
   uint64_t frame_ = 1;
   int standIns_ = 0;
   double makeMsThisFrame_ = 0;

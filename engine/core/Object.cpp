@@ -125,6 +125,7 @@ void GameObject::Destroy() {
 void GameObject::MarkDestroyed() {
   destroyed_ = true;
   Scene::HierarchyChanged();
+  ++scene_->componentsVersion_;
   for (auto& c : components_) {
     if (c->destroyed_) continue;
     if (c->onEnableCalled_) {

@@ -43,6 +43,7 @@ std::vector<GameObject*> Scene::FindBySuffix(std::string_view suffix) const {
 
 void Scene::Register(Component* c) {
   components_.push_back(c);
+  ++componentsVersion_;
   sortedDirty_ = true;
 }
 
@@ -50,11 +51,13 @@ void Scene::Unregister(Component* c) {
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) components_.erase(it);
   sortedDirty_ = true;
+  ++componentsVersion_;
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
 }
 
 void Scene::SortedComponents(std::vector<Component*>& out) const {
   if (sortedDirty_) {
+    ++sortedVersion_;
     sorted_ = components_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
@@ -121,25 +124,41 @@ void Scene::Update() {
       c->Start();
     }
   }
-  // Pointers stay valid for the whole frame: destroyed components are only
-  // freed by CollectDestroyed at the end of it.
-  std::vector<Component*> order;
-  order.swap(scratch_);
-  SortedComponents(order);
-  for (Component* c : order) {
-    if (!c->skipUpdate_ && c->started_ && c->IsActiveAndEnabled()) c->Update();
-  }
-  scratch_.swap(order);
+  RunPass(updaters_, updatersSorted_, &Component::skipUpdate_, [](Component& c) { c.Update(); });
 }
 
 void Scene::LateUpdate() {
+  RunPass(lateUpdaters_, lateUpdatersSorted_, &Component::skipLateUpdate_, [](Component& c) { c.LateUpdate(); });
+}
+
+template <class F>
+void Scene::RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Component::*skip, F&& call) {
+  // The pass list holds the components that still take part, in execution
+  // order; it is rebuilt when components come or go, or one drops out.
+  if (builtFor != sortedVersion_ || sortedDirty_) {
+    std::vector<Component*> all;
+    SortedComponents(all);
+    list.clear();
+    for (Component* c : all)
+      if (!(c->*skip)) list.push_back(c);
+    builtFor = sortedVersion_;
+  }
+  // Pointers stay valid for the whole frame: destroyed components are only
+  // freed by CollectDestroyed at the end of it. Iterate a copy, since calls may
+  // add components.
   std::vector<Component*> order;
   order.swap(scratch_);
-  SortedComponents(order);
+  order = list;
+  bool dropped = false;
   for (Component* c : order) {
-    if (!c->skipLateUpdate_ && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    if (c->*skip || !c->started_ || !c->IsActiveAndEnabled()) continue;
+    call(*c);
+    if (c->*skip) dropped = true;
   }
   scratch_.swap(order);
+  if (dropped) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return c->*skip; }), list.end());
+  }
 }
 
 void Scene::CollectDestroyed() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -60,6 +62,27 @@ class Scene {
     return out;
   }
 
+  // Every live component of type T (active or not), in hierarchy order. The list
+  // is kept until components are added or removed, so asking often is cheap;
+  // callers filter by activity themselves.
+  template <class T>
+  const std::vector<T*>& AllOfType() const {
+    auto& entry = typeCache_[std::type_index(typeid(T))];
+    if (!entry.items) entry.items = std::make_shared<std::vector<T*>>();
+    auto& items = *std::static_pointer_cast<std::vector<T*>>(entry.items);
+    if (entry.version != componentsVersion_) {
+      items.clear();
+      for (auto& r : roots_)
+        r->Visit([&](GameObject& o) {
+          if (o.destroyed()) return;
+          for (auto& c : o.components())
+            if (auto* t = dynamic_cast<T*>(c.get())) items.push_back(t);
+        });
+      entry.version = componentsVersion_;
+    }
+    return items;
+  }
+
   // Wakes every active object, then starts every enabled component.
   void Begin();
   // One frame: pending starts, then Update of every active component.
@@ -109,6 +132,18 @@ class Scene {
   // all, so an object moved between scenes never meets a matching stale number).
   static inline uint64_t hierarchyVersion_ = 1;
   mutable std::vector<Component*> sorted_;
+  mutable uint64_t sortedVersion_ = 0;
+  std::vector<Component*> updaters_, lateUpdaters_;
+  uint64_t updatersSorted_ = ~0ull, lateUpdatersSorted_ = ~0ull;
+  template <class F>
+  void RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Component::*skip, F&& call);
+  // Components added or removed (or objects destroyed) since the scene began.
+  uint64_t componentsVersion_ = 1;
+  struct TypeEntry {
+    uint64_t version = 0;
+    std::shared_ptr<void> items;  // a std::vector<T*>
+  };
+  mutable std::unordered_map<std::type_index, TypeEntry> typeCache_;
   mutable bool sortedDirty_ = true;
 };
 

@@ -47,8 +47,9 @@ GameObject* Input::HitTest(Engine& engine, Vector2 world) const {
   GameObject* best = nullptr;
   int bestPriority = 0;
   float bestZ = 0;
-  for (Collider2D* c : scene->FindObjectsOfType<Collider2D>()) {
+  for (Collider2D* c : scene->AllOfType<Collider2D>()) {
     if (!c->IsActiveAndEnabled() || !c->Contains(world)) continue;
+    // Only touch areas whose object reacts to the pointer can be hit.
     bool handles = false;
     for (auto& comp : c->gameObject().components())
       if (dynamic_cast<IPointerHandler*>(comp.get())) handles = true;

@@ -8,10 +8,7 @@
 namespace eng {
 
 bool Selectable::IsInteractable() const {
-  if (!interactable || !IsActiveAndEnabled() || !GroupInteractable(gameObject())) return false;
-  for (GameObject* p = &gameObject(); p; p = p->parent())
-    if (auto* c = p->GetComponent<Canvas>(); c && !c->enabled()) return false;
-  return true;
+  return interactable && IsActiveAndEnabled() && GroupInteractable(gameObject()) && CanvasesEnabled(gameObject());
 }
 
 void Selectable::OnDestroy() { engine().tweens().Kill(this); }

@@ -50,7 +50,7 @@ void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {
   out.clear();
   std::vector<Canvas*> canvases;
   auto gather = [&](Scene& s) {
-    for (Canvas* c : s.FindObjectsOfType<Canvas>())
+    for (Canvas* c : s.AllOfType<Canvas>())
       if (CanvasShows(*c)) canvases.push_back(c);
   };
   if (Scene* s = engine().scenes.Current()) gather(*s);

@@ -3,25 +3,61 @@
 #include <charconv>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+
+#include <unordered_map>
 
 namespace eng {
 
+namespace {
+// What stands above an object that the UI asks about on every draw and raycast:
+// its canvas groups and canvases. Looked up again after the hierarchy changed.
+struct Above {
+  std::vector<const CanvasGroup*> groups;
+  std::vector<const Canvas*> canvases;
+};
+
+const Above& AboveOf(const GameObject& o) {
+  static std::unordered_map<const GameObject*, Above> cache;
+  static uint64_t version = 0;
+  if (version != Scene::HierarchyVersion()) {
+    cache.clear();
+    version = Scene::HierarchyVersion();
+  }
+  auto it = cache.find(&o);
+  if (it != cache.end()) return it->second;
+  Above a;
+  for (const GameObject* p = &o; p; p = p->parent()) {
+    if (auto* g = p->GetComponent<CanvasGroup>()) a.groups.push_back(g);
+    if (auto* c = p->GetComponent<Canvas>()) a.canvases.push_back(c);
+  }
+  return cache.emplace(&o, std::move(a)).first->second;
+}
+}  // namespace
+
 float GroupAlpha(const GameObject& o) {
   float a = 1;
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled()) a *= g->alpha;
+  for (const CanvasGroup* g : AboveOf(o).groups)
+    if (g->enabled()) a *= g->alpha;
   return a;
 }
 
 bool GroupInteractable(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+  for (const CanvasGroup* g : AboveOf(o).groups)
+    if (g->enabled() && !g->interactable) return false;
   return true;
 }
 
 bool GroupBlocksRaycasts(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return false;
+  for (const CanvasGroup* g : AboveOf(o).groups)
+    if (g->enabled() && !g->blocksRaycasts) return false;
+  return true;
+}
+
+bool CanvasesEnabled(const GameObject& o) {
+  for (const Canvas* c : AboveOf(o).canvases)
+    if (!c->enabled()) return false;
   return true;
 }
 

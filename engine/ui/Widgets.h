@@ -82,5 +82,7 @@ class CanvasGroup : public Component {
 float GroupAlpha(const GameObject& o);
 bool GroupInteractable(const GameObject& o);
 bool GroupBlocksRaycasts(const GameObject& o);
+// Whether every canvas at or above the object is enabled.
+bool CanvasesEnabled(const GameObject& o);
 
 }  // namespace eng

@@ -14,12 +14,14 @@
 #include "game/ui/ButtonPressAnimation.h"
 #include "game/ui/Footer.h"
 #include "game/ui/FooterButtonEffector.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/MainScreenWidgets.h"
 #include "game/ui/PressAndHoldArea.h"
 #include "game/ui/PressAndHoldButton.h"
 #include "game/ui/ProgramAnimation.h"
 #include "game/ui/TextLinks.h"
 #include "game/ui/TopIndicators.h"
+#include "game/ui/UICoinBtn.h"
 #include "game/ui/UIButtonsDisabler.h"
 #include "game/ui/UIFooterButtons.h"
 #include "game/ui/VersionLabel.h"
@@ -325,6 +327,56 @@ TEST_F(FooterButtonsTest, ADialogWithoutAnOpenerIsReportedAsMissing) {
   buttons->btnBuyTile->Click();
   EXPECT_TRUE(log.Contains("WINDOWS MANAGER: dialog is not found! MessageBoxBuyTile"));
   EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(FooterButtonsTest, TheCoinCounterOpensTheCoinShop) {
+  UICoinBtn* coins = nullptr;
+  engine.scenes.Register("coins", [&](eng::Scene& sc) {
+    sc.CreateObject("UI").AddComponent<eng::UiSystem>();
+    auto& c = sc.CreateObject("Canvas");
+    c.AddComponent<eng::RectTransform>();
+    c.AddComponent<eng::Canvas>();
+    manager = &c.AddComponent<WindowsManager>();
+    manager->Bind(&bus);
+    auto& b = AddButton(c, "CoinsIndicator", {});
+    coins = &b.gameObject().AddComponent<UICoinBtn>();
+    coins->windowsManager = manager;
+    coins->coinShopDialog = Recorder("MessageBoxCoinShop");
+  });
+  ASSERT_TRUE(engine.scenes.LoadSceneNow("coins"));
+  coins->gameObject().GetComponent<eng::Button>()->Click();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].dialog, "MessageBoxCoinShop");
+  EXPECT_FALSE(requests[0].param.has_value());
+}
+
+TEST(MainMenuTest, PlayLoadsTheMainSceneOnceAndExitQuits) {
+  eng::Engine engine;
+  int mainBuilt = 0;
+  MainMenu* menu = nullptr;
+  eng::Image* bar = nullptr;
+  engine.scenes.Register("start", [&](eng::Scene& s) {
+    auto& o = s.CreateObject("MainMenu");
+    o.AddComponent<eng::RectTransform>();
+    bar = &o.AddComponent<eng::Image>();
+    bar->type = eng::Image::Type::Filled;
+    bar->fillAmount = 0;
+    menu = &o.AddComponent<MainMenu>();
+    menu->progressBar = bar;
+  });
+  engine.scenes.Register("main", [&](eng::Scene&) { ++mainBuilt; });
+  engine.scenes.SetBuildOrder({"start", "main"});
+  ASSERT_TRUE(engine.scenes.LoadSceneNow("start"));
+  menu->Exit();
+  EXPECT_TRUE(engine.quitRequested);
+  engine.quitRequested = false;
+  menu->Play();
+  menu->Play();  // a load is already under way
+  menu->Update();
+  EXPECT_FLOAT_EQ(bar->fillAmount, 0);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(mainBuilt, 1);
+  EXPECT_EQ(engine.scenes.Current()->name(), "main");
 }
 
 // --- Effector, footer, indicator switch, button lock -------------------------

@@ -350,6 +350,8 @@ int main(int argc, char** argv) {
   std::string self = fs::read_symlink("/proc/self/exe").string();
   std::string game = QM_BINARY, bare = QM_BARE_WINDOW;
   TempDir tmp;
+  // Rasterised pictures go to the run's own folder, never the user's cache.
+  setenv("XDG_CACHE_HOME", (tmp.path / "cache").string().c_str(), 1);
   fs::path script = tmp.path / "first_frame.txt";
   // The driver prints the preference's line once the first frame has been presented.
   std::ofstream(script) << "frames 1\npref bench_first_frame\n";

@@ -188,15 +188,17 @@ void BuildFooter(MainScreen& screen, eng::GameObject& root) {
   auto& footer = AddRect(root, "Footer", Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 196}});
   screen.footer = &footer.gameObject();
   screen.footerFitter = &footer.gameObject().AddComponent<FooterFitter>();
-  auto& panel = AddRect(footer.gameObject(), "FooterPanel", Place::Fill());
+  // The panel reaches above the footer over the side buttons.
+  auto& panel = AddRect(footer.gameObject(), "FooterPanel", Place{{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 240}});
   panel.gameObject().AddComponent<eng::CanvasGroup>();
   screen.footerPanel = &footer.gameObject().AddComponent<Footer>();
   screen.footerPanel->panel = &panel.gameObject();
   auto appear = std::make_shared<RectTransformVerticalAnimation>();
   appear->targetPosition = 0;
   appear->duration = 0.3f;
-  auto disappear = std::make_shared<RectTransformVerticalHide>();
-  disappear->reverse = true;
+  // Down past the bottom edge, whatever the inset below the footer.
+  auto disappear = std::make_shared<RectTransformVerticalAnimation>();
+  disappear->targetPosition = -520;
   disappear->duration = 0.3f;
   screen.footerPanel->appearAnimation = appear;
   screen.footerPanel->disappearAnimation = disappear;

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/features/ChestButton.h"
+#include "game/ui/Footer.h"
 #include "game/ui/MainScreen.h"
 #include "tests/game/persistence/game_world.h"
 
@@ -115,6 +116,20 @@ TEST_P(MainScreenLayoutTest, FollowsTheScreenWhenItTurns) {
   world.Frames(30);
   ExpectFits(turned);
   world.engine().SetScreen(s);
+  world.Frames(30);
+  ExpectFits(s);
+}
+
+TEST_P(MainScreenLayoutTest, AHiddenFooterTakesAllItsButtonsOffTheScreen) {
+  eng::Screen s = MakeScreen(GetParam());
+  StartOn(s);
+  screen().footerPanel->Hide();
+  world.Frames(30);
+  screen().footer->Visit([&](eng::GameObject& o) {
+    if (o.activeInHierarchy() && o.GetComponent<eng::Selectable>())
+      EXPECT_GE(RectOf(&o).y, float(s.height) - 0.5f) << o.name() << " is still on the screen";
+  });
+  screen().footerPanel->Show();
   world.Frames(30);
   ExpectFits(s);
 }

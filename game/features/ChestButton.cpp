@@ -80,9 +80,9 @@ bool ChestButton::TutorialDone() const {
   return prefs && prefs->GetInt(GameManager::TUTORIAL_COMPLETE, 0) == 1;
 }
 
-bool ChestButton::Paused() const {
+bool ChestButton::Paused() {
   bool noFill = config && config->noChestFill;
-  return noFill || const_cast<ChestButton*>(this)->DialogShown() || ShopOpen();
+  return noFill || DialogShown() || ShopOpen();
 }
 
 void ChestButton::PlaceChest(float fraction) {

@@ -75,7 +75,7 @@ class ChestButton : public eng::Component {
   void OnClick();
 
   // --- What the frame decided (for the tests and the tutorial).
-  bool Paused() const;
+  bool Paused();
   bool ShowsGoldChest() const { return showsGold_; }
   bool ShowsFull() const { return showsFull_; }
   // The fill time in seconds that is used (a configured one that is not a

@@ -6,6 +6,8 @@
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
 #include "game/economy/CoinsManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/BoostManager.h"
 #include "game/field/Cursor.h"
@@ -28,6 +30,8 @@ struct GlobalDataManager::Owned {
   std::unique_ptr<qm::FieldData> fieldData;
   std::unique_ptr<qm::ExperienceManager> experienceManager;
   std::unique_ptr<qm::CoinsManager> coinsManager;
+  std::unique_ptr<qm::VibrationManager> vibrationManager;
+  std::unique_ptr<qm::AudioManager> audioManager;
   std::unique_ptr<qm::CrystalShop> crystalShop;
   std::unique_ptr<qm::SaveLoad> saveLoad;
 };
@@ -84,6 +88,12 @@ void GlobalDataManager::Awake() {
     qm::FXManager* fx = fxManager_;
     fieldData_->hooks.showMergeFX = [fx](eng::Vector3Int cell) { fx->ShowMergeFX(cell); };
   }
+  // 11-12. haptics and sound effects (each works without a device: silent, still)
+  owned_->vibrationManager = std::make_unique<qm::VibrationManager>(eventManager_.get(), engine().haptics);
+  vibrationManager_ = owned_->vibrationManager.get();
+  vibrationManager_->Init();
+  owned_->audioManager = std::make_unique<qm::AudioManager>(eventManager_.get(), engine().audio);
+  audioManager_ = owned_->audioManager.get();
   // 13. the one-line text dialog
   simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
   // 14. the field cursor, only when the main canvas carries its container

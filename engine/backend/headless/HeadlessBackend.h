@@ -1,7 +1,11 @@
 #pragma once
 // No window, no sound: the engine runs on a manual clock and scripted input.
+#include <memory>
+
+#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/Screen.h"
+#include "engine/haptics/Haptics.h"
 
 namespace eng {
 
@@ -13,9 +17,13 @@ class HeadlessBackend final : public IBackend {
   void Render(Engine&) override {}
   bool Screenshot(Engine& engine, const std::string& file) override;
   bool HasWindow() const override { return false; }
+  void Shutdown(Engine& engine) override;
 
  private:
   Screen screen_;
+  // Silent sound that still knows how long each effect plays, and traced haptics.
+  std::unique_ptr<HeadlessAudioDevice> audio_;
+  std::unique_ptr<TraceHaptics> haptics_;
 };
 
 }  // namespace eng

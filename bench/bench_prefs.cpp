@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+
+#include "tests/support/TempDir.h"
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -27,22 +29,7 @@ constexpr int kWritesPerFrame = 100;
 // upsert and both sides do the very same upserts.
 constexpr int kKeys = 200;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qm-bench-prefs-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = qmtest::TempDir;
 
 struct Workload {
   std::vector<std::string> keys;  // in write order, kKeys long

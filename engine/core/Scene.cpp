@@ -101,29 +101,26 @@ void Scene::Begin() {
     pendingStart_.push_back(c);
   }
   // Start phase, in execution order.
-  std::vector<Component*> starts;
-  starts.swap(pendingStart_);
-  std::stable_sort(starts.begin(), starts.end(),
-                   [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-  for (Component* c : starts) {
-    if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
-    c->started_ = true;
-    c->Start();
-  }
+  StartPending();
 }
 
-void Scene::Update() {
+void Scene::StartPending() {
+  // Components woken by a Start are started in the same call, before any Update.
   while (!pendingStart_.empty()) {
     std::vector<Component*> starts;
     starts.swap(pendingStart_);
     std::stable_sort(starts.begin(), starts.end(),
                      [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
     for (Component* c : starts) {
-        if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+      if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
       c->started_ = true;
       c->Start();
     }
   }
+}
+
+void Scene::Update() {
+  StartPending();
   RunPass(updaters_, updatersSorted_, &Component::skipUpdate_, [](Component& c) { c.Update(); });
 }
 

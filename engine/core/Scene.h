@@ -116,7 +116,8 @@ class Scene {
   friend class Component;
   void Register(Component* c);
   void Unregister(Component* c);
-  void WakeObject(GameObject& o);  // awake + onEnable of an object that became active
+  void WakeObject(GameObject& o);
+  void StartPending();  // awake + onEnable of an object that became active
   void SortedComponents(std::vector<Component*>& out) const;
 
   std::string name_;

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+
+#include "tests/support/TempDir.h"
 #include <map>
 #include <random>
 #include <string>
@@ -125,22 +127,7 @@ void ExpectWholeFrame(const std::map<std::string, Row>& rows, int64_t n) {
   EXPECT_EQ(rows.size(), 4 + (n % 2 ? 1u : 0u) + slots) << "frame " << n << ": unexpected keys";
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qm-prefs-kill-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = qmtest::TempDir;
 
 TEST(PrefsKillTest, RandomKillsNeverLoseACommittedFrameNorSplitOne) {
   TempDir dir;

@@ -8,6 +8,7 @@
 #include "game/economy/CoinsManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/economy/ProfitPopUp.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/BoostManager.h"
 #include "game/field/Cursor.h"
@@ -82,6 +83,8 @@ void GlobalDataManager::Awake() {
     qm::FieldData* field = fieldData_;
     resourceManager_->SetIncomePerSecond([field](ElementType type) { return field->GetProfitPerSecond(type); });
   }
+  // Every payment of an element rises from it as a small income label.
+  fieldData_->hooks.showProfit = [](qm::Element& element, double value) { qm::ProfitPopUp::ShowFor(element, value); };
   // 10. effects: the field's merges burst through them
   fxManager_ = scenes.FindObjectOfType<qm::FXManager>(true);
   if (fxManager_) {

@@ -89,7 +89,6 @@ void BoostManager::ActivateTemporaryMultiplier(int32_t value, float time) {
                     " seconds is not started");
     return;
   }
-  SetTemporaryMultiplier(value);
   const DateTimeStamp now = DateTimeStamp::NowLocal(*c);
   DateTimeStamp base = now;
   // Time left on a running multiplier carries over to the new one. An end that has
@@ -97,7 +96,9 @@ void BoostManager::ActivateTemporaryMultiplier(int32_t value, float time) {
   // gets its whole duration.
   if (temporaryMultiplierTimeEnd != 0)
     if (auto end = DateTimeStamp::FromPacked(temporaryMultiplierTimeEnd); end && *end > now) base = *end;
+  // The end first: listeners of MULTIPLIER_CHANGED see a running multiplier.
   temporaryMultiplierTimeEnd = base.AddSeconds(time).Packed();
+  SetTemporaryMultiplier(value);
   Raise(GameEvent_BOOSTER_TEMPORARY_MULTIPLIER_ACTIVATED);
 }
 
@@ -178,10 +179,10 @@ void BoostManager::SetBoosterSave(const BoosterSave& save) {
                     (s.AdWatchBooster > 0 ? "1" : "0"));
     s.AdWatchBooster = s.AdWatchBooster > 0 ? 1 : 0;
   }
-  SetConstantMultiplier(s.ConstantMultiplier);
-  SetTemporaryMultiplier(s.TemporaryMultiplier);
   temporaryMultiplierTimeEnd = s.TemporaryMultiplierEndTime;
   AdWatchBooster = s.AdWatchBooster;
+  SetConstantMultiplier(s.ConstantMultiplier);
+  SetTemporaryMultiplier(s.TemporaryMultiplier);
   if (MultiplierTimer() > 0) Raise(GameEvent_BOOSTER_TEMPORARY_MULTIPLIER_ACTIVATED);
 }
 

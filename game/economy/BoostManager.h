@@ -82,8 +82,8 @@ class BoostManager : public eng::Component {
   double CalculateTimeWarpProfit(ElementType type) const;
 
   BoosterSave GetBoosterSave() const;
-  // Constant and temporary through their setters, then the end time and the ad-watch
-  // booster; BOOSTER_TEMPORARY_MULTIPLIER_ACTIVATED when a temporary multiplier then has
+  // The end time and the ad-watch booster, then constant and temporary through their
+  // setters (so their listeners see the whole record); BOOSTER_TEMPORARY_MULTIPLIER_ACTIVATED when a temporary multiplier then has
   // time left. Values a game never writes (negative multipliers, an end time that is no
   // stamp, a temporary multiplier without an end) are logged and read as none.
   void SetBoosterSave(const BoosterSave& save);

@@ -74,10 +74,10 @@ void MessageBoxLevelUp::Show(const DialogParams* param) {
   if (coinsAmount) coinsAmount->SetText(std::to_string(coinsReward));
   paid_ = false;
   video_.needRewarded = false;
-  SetButtonsInteractable(true);
   if (adsImg) adsImg->SetActive(true);
   if (adsHint) adsHint->SetActive(true);
   MessageBox::Show(param);
+  SetButtonsInteractable(true);
   if (eventManager && !listeningLoaded_) {
     eventManager->StartListening(GameEvent_REWARDED_VIDEO_LOADED, this, &MessageBoxLevelUp::OnRewardedVideoLoaded);
     listeningLoaded_ = true;

@@ -50,8 +50,9 @@ void MessageBoxTimeWarp::Show(const DialogParams* param) {
   timer = timeSpan;
   animationEnded = false;
   paid_ = false;
-  if (collectButton) collectButton->interactable = false;
   MessageBox::Show(param);
+  // Locked until the clock has run down (after the base, which gives the dialog its widgets).
+  if (collectButton) collectButton->interactable = false;
   // One progress value drives the clock and both counters, so they end together.
   engine().tweens().Kill(this);
   tween_ = engine()

@@ -41,11 +41,13 @@ void MultiplierIndicator::OnDestroy() {
 bool MultiplierIndicator::Runs() const { return boostManager && boostManager->TemporaryMultiplierRuns(); }
 
 void MultiplierIndicator::OnActivated() {
+  Refresh();
   SetActive(groupTimer, true);
   SetActive(fx, true);
 }
 
 void MultiplierIndicator::OnDeactivated() {
+  Refresh();
   SetActive(groupTimer, false);
   SetActive(fx, false);
 }

@@ -8,6 +8,7 @@
 #include "game/core/SkinController.h"
 #include "game/economy/DoubleExtension.h"
 #include "game/economy/ResourceManager.h"
+#include "game/field/Element.h"
 
 namespace qm {
 
@@ -65,6 +66,16 @@ void ProfitPopUp::Show(ElementType type, double value) {
       .SetEase(eng::EaseType::OutSine)
       .SetDelay(time * 0.5f)
       .SetTarget(this);
+}
+
+void ProfitPopUp::ShowFor(Element& element, double value) {
+  ProfitPopUp* popUp = element.profitPopUp ? element.profitPopUp->GetComponent<ProfitPopUp>() : nullptr;
+  if (!popUp) {
+    eng::GameObject& o = element.profitPopUp ? *element.profitPopUp : element.gameObject().CreateChild("profitPopUp");
+    element.profitPopUp = &o;
+    popUp = &o.AddComponent<ProfitPopUp>();
+  }
+  popUp->Show(element.Type(), value);
 }
 
 void ProfitPopUp::Draw(eng::DrawList& list) const {

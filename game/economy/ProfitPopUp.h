@@ -17,6 +17,7 @@ class DrawList;
 
 namespace qm {
 
+class Element;
 class ResourceManager;
 class SkinController;
 
@@ -50,6 +51,10 @@ class ProfitPopUp : public eng::Component {
 
   // Starts one rise with the value paid.
   void Show(ElementType type, double value);
+  // The label of `element` (made on its first payment, as its child "profitPopUp")
+  // rises with `value`.
+  static void ShowFor(Element& element, double value);
+
   // The overlay's part: icon and text at the projected position.
   void Draw(eng::DrawList& list) const;
 

@@ -32,7 +32,7 @@ void ProfitRateIndicator::OnDestroy() {
 }
 
 double ProfitRateIndicator::Rate() const {
-  double income = fieldData ? fieldData->GetProfitPerSecond(type) : 0;
+  double income = incomePerSecond ? incomePerSecond(type) : (fieldData ? fieldData->GetProfitPerSecond(type) : 0);
   if (!std::isfinite(income) || income < 0) income = 0;
   return income * (boostManager ? boostManager->TotalMultiplier() : 1);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The income rate of one crystal kind on the main screen: income per second
 // times TotalMultiplier in the short number form, followed by "per_second".
+#include <functional>
+
 #include "engine/core/Object.h"
 #include "game/core/ElementTypes.h"
 
@@ -25,6 +27,8 @@ class ProfitRateIndicator : public eng::Component {
   EventManager* eventManager = nullptr;
   FieldData* fieldData = nullptr;
   BoostManager* boostManager = nullptr;
+  // Income per second of a kind without multipliers; the field model's when empty.
+  std::function<double(ElementType)> incomePerSecond;
 
   // Refreshed on ELEMENT_UNBOXED, ELEMENT_DESTROYED, MERGE, LOADING_COMPLETED and
   // MULTIPLIER_CHANGED.

@@ -25,6 +25,7 @@
 #include "game/economy/MessageBoxOfflineEarnings.h"
 #include "game/economy/MessageBoxTimeWarp.h"
 #include "game/economy/MyRandom.h"
+#include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/ResourceManager.h"
 #include "game/field/GameManager.h"
 #include "game/services/AdsManager.h"
@@ -56,6 +57,7 @@ class ProgressionWorld {
     engine_ = std::make_unique<eng::Engine>();
     engine_->prefs = &prefs;
     engine_->wallClock = &clock;
+    engine_->loc.Load(engine_->data.Root() / "locales", "en");
     RegisterGameScenes(engine_->scenes);
     // The main scene, with the progression dialogs and the advert provider added when
     // the scene does not carry them already.
@@ -86,6 +88,8 @@ class ProgressionWorld {
     experience().incomePerSecond = in;
     resources().SetIncomePerSecond(in);
     boost().incomePerSecond = in;
+    for (ProfitRateIndicator* rate : engine_->scenes.Current()->FindObjectsOfType<ProfitRateIndicator>(true))
+      rate->incomePerSecond = in;
   }
   void Quit() {
     if (!engine_) return;

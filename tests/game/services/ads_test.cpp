@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/economy/ExperienceManager.h"
@@ -360,6 +361,33 @@ TEST_F(RewardedRequestTest, StoppingAWaitingRequestLeavesLaterLoadsAlone) {
   Run(1);
   EXPECT_FALSE(ads->IsShowing());
   EXPECT_TRUE(calls.end() == std::find(calls.begin(), calls.end(), "buttons locked"));
+}
+
+TEST(WaitAdAnimShopItem, HidesTheRowPictureWhileWaiting) {
+  eng::Engine engine;
+  engine.scenes.Register("row", [](eng::Scene& s) {
+    auto& row = s.CreateObject("row");
+    auto& item = row.AddComponent<WaitAdAnimShopItem>();
+    item.image = &row.AddComponent<eng::Image>();
+    item.animator = &row.CreateChild("spinner");
+    item.disable = {&row.CreateChild("price")};
+  });
+  ASSERT_TRUE(engine.scenes.LoadSceneNow("row"));
+  auto* item = engine.scenes.FindObjectOfType<WaitAdAnimShopItem>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->animator->activeSelf());
+  item->StopAnim();  // not waiting: nothing changes
+  EXPECT_TRUE(item->image->enabled());
+  item->StartAnim();
+  item->StartAnim();  // ignored while waiting
+  EXPECT_TRUE(item->IsAnim());
+  EXPECT_FALSE(item->image->enabled());
+  EXPECT_TRUE(item->animator->activeSelf());
+  EXPECT_FALSE(item->disable[0]->activeSelf());
+  item->StopAnim();
+  EXPECT_FALSE(item->IsAnim());
+  EXPECT_TRUE(item->image->enabled());
+  EXPECT_TRUE(item->disable[0]->activeSelf());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
@@ -112,10 +113,15 @@ void MessageBoxOfflineEarnings::RefreshButtons() {
   }
   if (adsImg) adsImg->SetActive(true);
   if (adsHint) adsHint->SetActive(true);
+  const bool coinOffer = CoinOfferAvailable();
   if (btnX3) {
-    btnX3->gameObject().SetActive(CoinOfferAvailable());
+    btnX3->gameObject().SetActive(coinOffer);
     btnX3->interactable = true;
   }
+  // The video button takes the middle when it is the only offer.
+  const float x = coinOffer ? -BUTTON_OFFSET : 0.f;
+  for (eng::GameObject* o : {btnX2 ? &btnX2->gameObject() : nullptr, adsHint})
+    if (auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr) rt->anchoredPosition.x = x;
 }
 
 bool MessageBoxOfflineEarnings::Usable() const { return IsOpened() && !IsClosing() && !paid_ && !video_.Showing(); }
@@ -177,20 +183,20 @@ void MessageBoxOfflineEarnings::Close(bool immediate) {
 MessageBoxOfflineEarnings& MessageBoxOfflineEarnings::CreateObject(eng::GameObject& windowsManagerObject) {
   DialogLayout layout;
   layout.titleKey = "offline_earnings_title";
-  layout.windowSize = {620, 760};
+  layout.windowSize = {620, 640};
   auto parts = CreateDialog<MessageBoxOfflineEarnings>(windowsManagerObject, layout);
   MessageBoxOfflineEarnings& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
 
-  AddText(w, "subtitle", {540, 60}, {0, 225}, "offline_earnings_subtitle", 30).color = {0.35f, 0.25f, 0.15f, 1};
+  AddText(w, "subtitle", {540, 80}, {0, 165}, "offline_earnings_subtitle", 30).color = {0.35f, 0.25f, 0.15f, 1};
   struct Row {
     const char* icon;
     const char* name;
     float y;
     eng::Text** field;
   };
-  const Row rows[] = {{"sprites/ui/crystal_life", "lifeCrystalsAmount", 120, &dlg.lifeCrystalsAmount},
-                      {"sprites/ui/crystal_inanimate", "inanimateCrystalsAmount", 20, &dlg.inanimateCrystalsAmount}};
+  const Row rows[] = {{"sprites/ui/crystal_life", "lifeCrystalsAmount", 65, &dlg.lifeCrystalsAmount},
+                      {"sprites/ui/crystal_inanimate", "inanimateCrystalsAmount", -30, &dlg.inanimateCrystalsAmount}};
   for (const Row& row : rows) {
     AddImage(w, std::string(row.name) + "Icon", {80, 80}, {-110, row.y}, row.icon).preserveAspect = true;
     eng::Text& t = AddText(w, row.name, {260, 80}, {60, row.y}, "", 48, "0");
@@ -200,19 +206,19 @@ MessageBoxOfflineEarnings& MessageBoxOfflineEarnings::CreateObject(eng::GameObje
     *row.field = &t;
   }
 
-  dlg.btnX2 = &AddButton(w, "btnX2", {260, 104}, {-140, -170}, "offline_earnings_x2");
+  dlg.btnX2 = &AddButton(w, "btnX2", {260, 104}, {-BUTTON_OFFSET, -160}, "offline_earnings_x2");
   eng::GameObject& x2 = dlg.btnX2->gameObject();
   if (eng::GameObject* label = x2.FindChild("label")) label->transform.localPosition = {24, 0, 0};
   dlg.adsImg = &AddImage(x2, "adsImg", {52, 52}, {-84, 0}, "emoji:1f3ac").gameObject();
   dlg.waitAdAnim = &WaitAdAnim::CreateOn(*dlg.btnX2);
-  eng::Text& hint = AddText(w, "adsHint", {300, 44}, {-140, -245}, "ads_hint_watch", 26);
+  eng::Text& hint = AddText(w, "adsHint", {300, 44}, {-BUTTON_OFFSET, -235}, "ads_hint_watch", 26);
   hint.color = {0.35f, 0.25f, 0.15f, 1};
   dlg.adsHint = &hint.gameObject();
 
-  dlg.btnX3 = &AddButton(w, "btnX3", {260, 104}, {140, -170}, "offline_earnings_x3", {0.93f, 0.71f, 0.20f, 1});
+  dlg.btnX3 = &AddButton(w, "btnX3", {260, 104}, {BUTTON_OFFSET, -160}, "offline_earnings_x3", {0.93f, 0.71f, 0.20f, 1});
   AddImage(dlg.btnX3->gameObject(), "coinImg", {48, 48}, {-86, 0}, "sprites/ui/coin").preserveAspect = true;
 
-  dlg.btnNoAds = &AddButton(w, "btnNoAds", {260, 104}, {0, -300}, "offline_earnings_take", {0.36f, 0.62f, 0.86f, 1});
+  dlg.btnNoAds = &AddButton(w, "btnNoAds", {260, 104}, {0, -160}, "offline_earnings_take", {0.36f, 0.62f, 0.86f, 1});
   dlg.btnNoAds->gameObject().SetActive(false);
   return dlg;
 }

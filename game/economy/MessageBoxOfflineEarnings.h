@@ -32,6 +32,8 @@ class MessageBoxOfflineEarnings : public MessageBox {
   static constexpr double COIN_OFFER_PRICE = 1;
   static constexpr double COIN_OFFER_FACTOR = 3;
   static constexpr int32_t COIN_OFFER_ABOVE_LEVEL = 9;
+  // Horizontal offset of the two offers from the middle when both are shown.
+  static constexpr float BUTTON_OFFSET = 140;
 
   // --- Designer-set widgets.
   eng::Text* lifeCrystalsAmount = nullptr;

@@ -170,7 +170,9 @@ TEST_P(AnimationKinds, PlaysToItsEndAndCompletesAsItsKindDoes) {
   Run(c.total - c.midway);
   c.after(o);
   EXPECT_EQ(completions, c.completions);
-  if (c.completions > 0) EXPECT_FALSE(anim->IsPlaying());
+  if (c.completions > 0) {
+    EXPECT_FALSE(anim->IsPlaying());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AnimationKinds, ::testing::ValuesIn(kKinds),

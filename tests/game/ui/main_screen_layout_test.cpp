@@ -126,8 +126,9 @@ TEST_P(MainScreenLayoutTest, AHiddenFooterTakesAllItsButtonsOffTheScreen) {
   screen().footerPanel->Hide();
   world.Frames(30);
   screen().footer->Visit([&](eng::GameObject& o) {
-    if (o.activeInHierarchy() && o.GetComponent<eng::Selectable>())
+    if (o.activeInHierarchy() && o.GetComponent<eng::Selectable>()) {
       EXPECT_GE(RectOf(&o).y, float(s.height) - 0.5f) << o.name() << " is still on the screen";
+    }
   });
   screen().footerPanel->Show();
   world.Frames(30);

@@ -1,0 +1,201 @@
+// The game in its real window on the offscreen driver: what the player sees
+// matches the model. Pixels are sampled where the field view says the cells are.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/Application.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GlobalDataManager.h"
+#include "game/field/FieldData.h"
+#include "game/field/FieldDrawer.h"
+#include "game/field/GameManager.h"
+#include "tests/support/TempDir.h"
+
+namespace qm {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    if (shot_) SDL_FreeSurface(shot_);
+    if (app_) app_->Quit();
+  }
+
+  void StartGame(int w, int h) {
+    AppOptions o;
+    o.headless = false;
+    o.dataDir = (dir_.path() / "data").string();
+    o.seed = 7;
+    eng::SdlBackendOptions b;
+    b.width = w;
+    b.height = h;
+    b.vsync = false;
+    b.sound = false;
+    b.pictureCache = dir_.path() / "cache";
+    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
+                                         std::make_unique<eng::ManualWallClock>());
+    ASSERT_TRUE(app_->Start());
+    registry_ = GlobalDataManager::Of(app_->engine());
+    ASSERT_NE(registry_, nullptr);
+    ASSERT_NE(registry_->FieldDrawer(), nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
+  }
+  void Capture() {
+    std::string file = (dir_.path() / "shot.png").string();
+    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
+    if (shot_) SDL_FreeSurface(shot_);
+    SDL_Surface* img = IMG_Load(file.c_str());
+    ASSERT_NE(img, nullptr);
+    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(img);
+  }
+  // The colour at a point of the world picture, given in the field view's
+  // screen coordinates (origin bottom-left).
+  Rgb At(eng::Vector2 bottomUp) const {
+    int x = int(bottomUp.x), y = shot_->h - 1 - int(bottomUp.y);
+    x = std::clamp(x, 0, shot_->w - 1);
+    y = std::clamp(y, 0, shot_->h - 1);
+    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+  }
+  // A point inside the cell, away from its centre picture (the crown, an element).
+  eng::Vector2 InCell(int x, int y, float dx = 0.36f, float dy = -0.3f) const {
+    auto* drawer = registry_->FieldDrawer();
+    eng::Vector2 c = drawer->CellScreenPosition({x, y, 0});
+    eng::Vector2 right = drawer->CellScreenPosition({x + 1, y, 0});
+    float cell = right.x - c.x;
+    return {c.x + dx * cell, c.y + dy * cell};
+  }
+
+  qmtest::TempDir dir_{"qm-game-screen"};
+  std::unique_ptr<Application> app_;
+  GlobalDataManager* registry_ = nullptr;
+  SDL_Surface* shot_ = nullptr;
+};
+
+bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 110; }
+bool IsGrass(Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }
+bool IsSand(Rgb c) { return c.r > 180 && c.r > c.g && c.g > c.b && c.b > 90; }
+
+TEST_F(GameScreenTest, AFirstRunShowsNineTilesWithTheGoldTileAtTheCorner) {
+  StartGame(720, 1280);
+  Frames(30);
+  Capture();
+  FieldData* field = registry_->FieldData();
+  ASSERT_EQ(field->GetNumberOfCells(), 9);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      Rgb c = At(InCell(x, y));
+      if (x == 0 && y == 0) {
+        EXPECT_TRUE(IsGold(c)) << "cell 0,0: " << c.r << "," << c.g << "," << c.b;
+      } else if ((x + y) % 2 == 1) {
+        EXPECT_TRUE(IsGrass(c)) << "cell " << x << "," << y << ": " << c.r << "," << c.g << "," << c.b;
+      } else {
+        EXPECT_TRUE(IsSand(c)) << "cell " << x << "," << y << ": " << c.r << "," << c.g << "," << c.b;
+      }
+    }
+  // Nothing of the field beyond its third column.
+  EXPECT_FALSE(IsSand(At(InCell(3, 0))) || IsGrass(At(InCell(3, 0))));
+}
+
+TEST_F(GameScreenTest, ADroppedCrateAppearsOnTheCellTheModelReports) {
+  StartGame(720, 1280);
+  Frames(10);
+  Capture();
+  ASSERT_TRUE(registry_->GameManager()->AddStandartChest(BoxType::CHEST));
+  Frames(90);  // the crate falls and lands
+  auto busy = registry_->FieldData()->GetBusyCells();
+  ASSERT_EQ(busy.size(), 1u);
+  eng::Vector3Int cell = busy[0]->position;
+  // The crate covers the middle of its cell; every other cell looks as before.
+  Rgb before[3][3];
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) before[y][x] = At(InCell(x, y, 0.05f, -0.05f));
+  Capture();
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) {
+      Rgb now = At(InCell(x, y, 0.05f, -0.05f));
+      int diff = std::abs(now.r - before[y][x].r) + std::abs(now.g - before[y][x].g) + std::abs(now.b - before[y][x].b);
+      if (x == cell.x && y == cell.y) {
+        EXPECT_GT(diff, 60) << "the crate's cell " << x << "," << y << " did not change";
+      } else if (!(x == 0 && y == 0)) {  // the gold tile's crown sparkles
+        EXPECT_LT(diff, 40) << "cell " << x << "," << y << " changed";
+      }
+    }
+}
+
+TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem) {
+  StartGame(1280, 720);
+  Frames(30);
+  Capture();
+  eng::Engine& e = app_->engine();
+  EXPECT_EQ(e.screen.width, 1280);
+  EXPECT_EQ(e.screen.height, 720);
+  for (const char* name : {"Header", "Footer", "ChestButton"}) {
+    auto found = e.scenes.Current()->FindBySuffix(name);
+    ASSERT_FALSE(found.empty()) << name;
+    auto* rt = found[0]->GetComponent<eng::RectTransform>();
+    ASSERT_NE(rt, nullptr) << name;
+    eng::Rect r = rt->ScreenRect();
+    EXPECT_GE(r.x, -0.5f) << name;
+    EXPECT_GE(r.y, -0.5f) << name;
+    EXPECT_LE(r.x + r.w, 1280.5f) << name;
+    EXPECT_LE(r.y + r.h, 720.5f) << name;
+  }
+  // The chest button is drawn where its rectangle is: its middle is not the sky.
+  auto* chest = e.scenes.Current()->FindBySuffix("ChestButton")[0]->GetComponent<eng::RectTransform>();
+  eng::Rect r = chest->ScreenRect();
+  Rgb mid = At({r.x + r.w / 2, 720 - (r.y + r.h / 2)});
+  EXPECT_FALSE(mid.b > mid.r + 30 && mid.b > mid.g) << mid.r << "," << mid.g << "," << mid.b;
+}
+
+// The same seeded script makes the same field in the window as headless.
+TEST(GameScreenRunTest, TheSameScriptMakesTheSameMergesInTheWindowAsHeadless) {
+  qmtest::TempDir dir("qm-same-merges");
+  std::string script = (dir.path() / "play.txt").string();
+  std::ofstream(script) << "wait 56\ntap 1 0\ntap 0 1\ntap 1 1\ntap 0 2\ntap 2 2\nwait 1\n"
+                           "drag 1 0 0 1\nwait 1\ndrag 1 1 0 2\nwait 2\ndump\n";
+  auto run = [&](const std::string& mode, const std::string& data) {
+    std::string out = (dir.path() / (data + ".out")).string();
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" +
+                      (dir.path() / "cache").string() + "' '" + QM_BINARY + "' " + mode + " --seed 11 --data-dir '" +
+                      (dir.path() / data).string() + "' --script '" + script + "' > '" + out + "'";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream f(out);
+    std::string line, last;
+    while (std::getline(f, line))
+      if (!line.empty() && line[0] == '{') last = line;
+    return nlohmann::json::parse(last, nullptr, false);
+  };
+  nlohmann::json headless = run("--headless", "h");
+  nlohmann::json window = run("", "w");
+  ASSERT_TRUE(headless.is_object());
+  ASSERT_TRUE(window.is_object());
+  EXPECT_EQ(headless["field"], window["field"]);
+  EXPECT_EQ(headless["maxUnlocked"], window["maxUnlocked"]);
+  EXPECT_EQ(headless["experience"], window["experience"]);
+  // The script did merge something.
+  EXPECT_GE(headless["experience"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace qm

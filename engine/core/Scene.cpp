@@ -130,15 +130,17 @@ void Scene::LateUpdate() {
 
 template <class F>
 void Scene::RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Component::*skip, F&& call) {
-  // The pass list holds the components that still take part, in execution
-  // order; it is rebuilt when components come or go, or one drops out.
-  if (builtFor != sortedVersion_ || sortedDirty_) {
+  // The pass list holds the active, enabled components that still take part,
+  // in execution order; it is rebuilt when components come or go, or anything
+  // in the hierarchy is switched on or off.
+  if (builtFor != sortedVersion_ || sortedDirty_ || hierarchyBuilt_[&list == &updaters_ ? 0 : 1] != hierarchyVersion_) {
     std::vector<Component*> all;
     SortedComponents(all);
     list.clear();
     for (Component* c : all)
-      if (!(c->*skip)) list.push_back(c);
+      if (!(c->*skip) && c->IsActiveAndEnabled()) list.push_back(c);
     builtFor = sortedVersion_;
+    hierarchyBuilt_[&list == &updaters_ ? 0 : 1] = hierarchyVersion_;
   }
   // Pointers stay valid for the whole frame: destroyed components are only
   // freed by CollectDestroyed at the end of it. Iterate a copy, since calls may

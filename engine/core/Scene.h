@@ -136,6 +136,7 @@ class Scene {
   mutable uint64_t sortedVersion_ = 0;
   std::vector<Component*> updaters_, lateUpdaters_;
   uint64_t updatersSorted_ = ~0ull, lateUpdatersSorted_ = ~0ull;
+  uint64_t hierarchyBuilt_[2] = {0, 0};  // hierarchy version each pass list was built at
   template <class F>
   void RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Component::*skip, F&& call);
   // Components added or removed (or objects destroyed) since the scene began.

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -28,7 +29,37 @@ Rect RectTransform::CanvasRect() const {
   return CanvasRectAndScale(scale);
 }
 
+namespace {
+struct Remembered {
+  Rect rect;
+  Vector2 scale;
+};
+int g_layoutScopes = 0;
+std::unordered_map<const RectTransform*, Remembered>& Memo() {
+  static std::unordered_map<const RectTransform*, Remembered> memo;
+  return memo;
+}
+}  // namespace
+
+RectTransform::LayoutScope::LayoutScope() { ++g_layoutScopes; }
+RectTransform::LayoutScope::~LayoutScope() {
+  if (--g_layoutScopes == 0) Memo().clear();
+}
+
 Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
+  if (g_layoutScopes > 0) {
+    auto it = Memo().find(this);
+    if (it != Memo().end()) {
+      scale = it->second.scale;
+      return it->second.rect;
+    }
+  }
+  Rect r = ComputeRect(scale);
+  if (g_layoutScopes > 0) Memo()[this] = {r, scale};
+  return r;
+}
+
+Rect RectTransform::ComputeRect(Vector2& scale) const {
   if (auto* canvas = Linked().own) {
     scale = {1, 1};
     return canvas->RootRect();  // a canvas's own rectangle is its root

@@ -41,6 +41,16 @@ class RectTransform : public Component {
     return {r.w, r.h};
   }
 
+  // While one lives, rectangles are worked out once each and remembered: for a
+  // pass that asks for many rectangles while nothing moves (a raycast, a draw).
+  class LayoutScope {
+   public:
+    LayoutScope();
+    ~LayoutScope();
+    LayoutScope(const LayoutScope&) = delete;
+    LayoutScope& operator=(const LayoutScope&) = delete;
+  };
+
   // As CanvasRect, also giving the scale that the parents' scales make here.
   Rect CanvasRectAndScale(Vector2& parentScale) const;
 
@@ -56,6 +66,7 @@ class RectTransform : public Component {
     RectTransform* parent = nullptr;
   };
   const Links& Linked() const;
+  Rect ComputeRect(Vector2& parentScale) const;
   mutable Links links_;
 };
 

@@ -153,6 +153,7 @@ void DrawText(const Text& t, Rect r, Color c, float scale, const OverlayDrawers&
 }  // namespace
 
 void UiSystem::Draw(DrawList& list) const {
+  RectTransform::LayoutScope layout;
   std::vector<Graphic*> graphics;
   CollectDrawList(graphics);
   const OverlayDrawers& measure = engine().overlays;

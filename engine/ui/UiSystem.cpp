@@ -64,6 +64,7 @@ void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {
 }
 
 Graphic* UiSystem::RaycastAt(Vector2 px) const {
+  RectTransform::LayoutScope layout;
   std::vector<Graphic*> list;
   CollectDrawList(list);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {

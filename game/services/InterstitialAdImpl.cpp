@@ -4,7 +4,6 @@
 
 #include "engine/log/Log.h"
 #include "game/core/EventManager.h"
-#include "game/services/RewardAdImpl.h"
 
 namespace qm {
 
@@ -13,7 +12,7 @@ constexpr const char* kTag = "ADS: interstitial: ";
 }
 
 InterstitialAdImpl::InterstitialAdImpl(AdProvider& provider, IAdUnit& unit, eng::Scheduler* scheduler)
-    : adProvider(&provider), unit_(&unit), scheduler_(scheduler) {
+    : AdUnitLoader(provider, unit, scheduler, kTag) {
   IAdUnit::Listener l;
   l.loaded = [this](const AdInfo& i) { OnLoaded(i); };
   l.loadFailed = [this](const AdError& e) { OnLoadFailed(e); };
@@ -21,28 +20,10 @@ InterstitialAdImpl::InterstitialAdImpl(AdProvider& provider, IAdUnit& unit, eng:
   l.displayFailed = [this](const AdError& e, const AdInfo& i) { OnDisplayFailed(e, i); };
   l.clicked = [](const AdInfo&) { eng::Log::Trace(std::string(kTag) + "clicked"); };
   l.hidden = [this](const AdInfo& i) { OnHidden(i); };
-  l.revenuePaid = [this](const AdInfo& i) { OnRevenuePaid(i); };
+  l.revenuePaid = [this](const AdInfo& i) { ReportRevenue(i); };
   unit_->SetListener(std::move(l));
   Load();
 }
-
-InterstitialAdImpl::~InterstitialAdImpl() {
-  if (scheduler_ && retry_) scheduler_->Cancel(retry_);
-  unit_->SetListener({});
-}
-
-void InterstitialAdImpl::Load() { unit_->Load(); }
-
-void InterstitialAdImpl::LoadNow() {
-  if (scheduler_ && retry_) scheduler_->Cancel(retry_);
-  retry_ = {};
-  retryAttempt = 0;
-  Load();
-}
-
-bool InterstitialAdImpl::RetryPending() const { return scheduler_ && scheduler_->IsScheduled(retry_); }
-
-void InterstitialAdImpl::Show(Placements placement) { unit_->Show(PlacementName(placement)); }
 
 void InterstitialAdImpl::OnLoaded(const AdInfo&) {
   adProvider->Raise(GameEvent_INTERSTITIAL_VIDEO_LOADED);
@@ -50,19 +31,7 @@ void InterstitialAdImpl::OnLoaded(const AdInfo&) {
 }
 
 void InterstitialAdImpl::OnLoadFailed(const AdError& error) {
-  ++retryAttempt;
-  const double delay = RewardAdImpl::RetryDelay(retryAttempt);
-  eng::Log::Trace(std::string(kTag) + "load failed (code " + std::to_string(error.code) + ", \"" + error.message +
-                  "\"); retry in " + std::to_string(static_cast<int>(delay)) + " s");
-  if (!scheduler_) {
-    eng::Log::Error(std::string(kTag) + "no scheduler; the failed load is not retried");
-    return;
-  }
-  if (retry_) scheduler_->Cancel(retry_);
-  retry_ = scheduler_->After(delay, [this] {
-    retry_ = {};
-    Load();
-  }, eng::TimeKind::Real, this);
+  RetryAfterFailure("code " + std::to_string(error.code) + ", \"" + error.message + "\"");
 }
 
 void InterstitialAdImpl::OnDisplayed(const AdInfo& info) {
@@ -86,12 +55,6 @@ void InterstitialAdImpl::OnHidden(const AdInfo&) {
   adProvider->SendEvent("interstitial_ads_watched");
   adProvider->InvokeInterstitialDismissed();
   adProvider->ResetADTimer();
-}
-
-void InterstitialAdImpl::OnRevenuePaid(const AdInfo& info) {
-  const double revenue = info.revenuePrecision == "undefined" ? 0.0 : info.revenue;
-  if (adProvider->analytics.revenue)
-    adProvider->analytics.revenue(info.placement, info.networkName, revenue, info.adFormat, info.adUnitIdentifier);
 }
 
 }  // namespace qm

@@ -5,32 +5,15 @@
 // events and analytics. The reward is granted only from OnRewardedVideoSuccess.
 #include <cstdint>
 
-#include "engine/time/Scheduler.h"
-#include "game/services/AdProvider.h"
+#include "game/services/AdUnitLoader.h"
 
 namespace qm {
 
-class RewardAdImpl {
+class RewardAdImpl : public AdUnitLoader {
  public:
   // Registers its handlers on `unit` and starts loading. `scheduler` runs the retry
   // pauses on real time; without one a failed load is not retried (logged).
   RewardAdImpl(AdProvider& provider, IAdUnit& unit, eng::Scheduler* scheduler);
-  ~RewardAdImpl();
-  RewardAdImpl(const RewardAdImpl&) = delete;
-  RewardAdImpl& operator=(const RewardAdImpl&) = delete;
-
-  // Seconds before the load after `attempt` consecutive failures: 2^min(6, attempt).
-  static double RetryDelay(int32_t attempt);
-
-  void Load();
-  // Loads at once, dropping a pending retry pause and the failure count.
-  void LoadNow();
-  bool IsReady() const { return unit_->IsReady(); }
-  void Show(Placements placement);
-  bool RetryPending() const;
-
-  int32_t retryAttempt = 0;  // consecutive failed loads
-  AdProvider* adProvider = nullptr;
 
  private:
   void OnLoaded(const AdInfo& info);
@@ -40,11 +23,6 @@ class RewardAdImpl {
   void OnClicked(const AdInfo& info);
   void OnRewardReceived(const AdInfo& info);
   void OnHidden(const AdInfo& info);
-  void OnRevenuePaid(const AdInfo& info);
-
-  IAdUnit* unit_;
-  eng::Scheduler* scheduler_;
-  eng::TimerHandle retry_;
 };
 
 }  // namespace qm

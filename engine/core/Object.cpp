@@ -15,7 +15,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  Scene::HierarchyChanged();
+  owner_->Changed();
   if (!owner_->activeInHierarchy() || !awoken_ || destroyed_) return;
   if (on) {
     onEnableCalled_ = true;
@@ -59,8 +59,26 @@ std::string GameObject::HierarchyPath() const {
   return path;
 }
 
-GameObject& GameObject::CreateChild(std::string name) {
+bool GameObject::TouchesUi() const {
+  if (uiBelow_) return true;
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    if (p->uiRoot_) return true;
+  return false;
+}
+
+void GameObject::Changed() {
+  ++Scene::hierarchyVersion_;
+  if (TouchesUi()) ++Scene::uiVersion_;
+}
+
+void GameObject::MarkUiSubtree() {
+  uiRoot_ = true;
+  for (GameObject* p = this; p; p = p->parent_) p->uiBelow_ = true;
   Scene::HierarchyChanged();
+}
+
+GameObject& GameObject::CreateChild(std::string name) {
+  Changed();
   children_.push_back(std::make_unique<GameObject>(std::move(name), scene_, this));
   return *children_.back();
 }
@@ -80,7 +98,9 @@ void GameObject::SetParent(GameObject* newParent) {
     }
   if (!self) return;
   parent_ = newParent;
-  ++scene_->hierarchyVersion_;
+  if (uiBelow_)
+    for (GameObject* p = newParent; p; p = p->parent_) p->uiBelow_ = true;
+  Scene::HierarchyChanged();
   (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(self));
   SetPosition(world);
 }
@@ -96,7 +116,7 @@ void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   active_ = on;
-  ++scene_->hierarchyVersion_;
+  Changed();
   if (parentActive && scene_->running_) PropagateActive(on);
 }
 
@@ -124,7 +144,7 @@ void GameObject::Destroy() {
 
 void GameObject::MarkDestroyed() {
   destroyed_ = true;
-  Scene::HierarchyChanged();
+  Changed();
   ++scene_->componentsVersion_;
   for (auto& c : components_) {
     if (c->destroyed_) continue;
@@ -133,14 +153,17 @@ void GameObject::MarkDestroyed() {
       c->OnDisable();
     }
     c->destroyed_ = true;
+    lookups_.clear();  // remembered answers may name it
     if (c->awoken_) c->OnDestroy();
   }
+  lookups_.clear();  // the callbacks may have asked again
   for (auto& ch : children_) ch->MarkDestroyed();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-  Scene::HierarchyChanged();
+  Changed();
   c->owner_ = this;
+  lookups_.clear();
   Component* raw = c.get();
   components_.push_back(std::move(c));
   scene_->Register(raw);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -100,6 +101,10 @@ class GameObject {
   bool activeInHierarchy() const;
   void SetActive(bool on);
 
+  // Declares this object's subtree a UI tree (a canvas does so for its own):
+  // changes in it, or above it, move Scene::UiVersion().
+  void MarkUiSubtree();
+
   // Marks the object and its subtree for destruction at the end of the frame.
   void Destroy();
   bool destroyed() const { return destroyed_; }
@@ -118,11 +123,22 @@ class GameObject {
     return ref;
   }
 
+  // The first live component that is a T. Answers are remembered per type until
+  // a component is added or the object is destroyed: the UI and the field ask
+  // the same objects for the same types every frame.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* key = &typeid(T);
+    for (const Lookup& l : lookups_)
+      if (l.type == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+        found = t;
+        break;
+      }
+    lookups_.push_back({key, const_cast<std::remove_const_t<T>*>(found)});
+    return found;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
@@ -151,17 +167,28 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class Component;
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool becameActive);
   void MarkDestroyed();
+  // Records a change of activity, components or existence of this object.
+  void Changed();
+  bool TouchesUi() const;
 
   std::string name_;
   Scene* scene_;
   GameObject* parent_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const std::type_info* type;
+    void* found;
+  };
+  mutable std::vector<Lookup> lookups_;
   bool active_ = true;
   bool destroyed_ = false;
+  bool uiRoot_ = false;   // MarkUiSubtree was called here
+  bool uiBelow_ = false;  // this object or one below it is (or was) a UI root
   // activeInHierarchy() is asked for every component every frame: it is cached
   // and recomputed only after the scene's hierarchy changed.
   mutable uint64_t activeCacheVersion_ = 0;

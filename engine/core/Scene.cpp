@@ -168,13 +168,13 @@ void Scene::CollectDestroyed() {
         list.erase(std::remove_if(list.begin(), list.end(), [](auto& o) { return o->destroyed(); }), list.end());
         for (auto& o : list) {
           sweep(o->children_);
-          o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
-                                              [this](auto& c) {
-                                                if (!c->destroyed_) return false;
-                                                Unregister(c.get());
-                                                return true;
-                                              }),
-                               o->components_.end());
+          auto gone = std::remove_if(o->components_.begin(), o->components_.end(), [this](auto& c) {
+            if (!c->destroyed_) return false;
+            Unregister(c.get());
+            return true;
+          });
+          if (gone != o->components_.end()) o->lookups_.clear();
+          o->components_.erase(gone, o->components_.end());
         }
       };
   sweep(roots_);
@@ -200,7 +200,7 @@ void Scene::MoveRootTo(GameObject& root, Scene& other) {
       o.scene_ = &other;
     });
     other.roots_.push_back(std::move(moved));
-    ++hierarchyVersion_;
+    HierarchyChanged();
     return;
   }
 }

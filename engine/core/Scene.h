@@ -106,7 +106,15 @@ class Scene {
   // enabled state or existence changes, in any scene: caches of what the
   // hierarchy holds compare it to know when to look again.
   static uint64_t HierarchyVersion() { return hierarchyVersion_; }
-  static void HierarchyChanged() { ++hierarchyVersion_; }
+  static void HierarchyChanged() {
+    ++hierarchyVersion_;
+    ++uiVersion_;
+  }
+  // As HierarchyVersion, but moved only by changes that can touch a UI tree: in
+  // or above a subtree marked as UI (GameObject::MarkUiSubtree), or a move of
+  // objects between parents or scenes. The field's objects coming and going
+  // leave it alone, so the UI's caches survive them.
+  static uint64_t UiVersion() { return uiVersion_; }
 
   // Moves a root object (and its subtree) into another scene (surviving a scene change).
   void MoveRootTo(GameObject& root, Scene& other);
@@ -132,6 +140,7 @@ class Scene {
   // Bumped whenever activity or parenthood changes in any scene (one counter for
   // all, so an object moved between scenes never meets a matching stale number).
   static inline uint64_t hierarchyVersion_ = 1;
+  static inline uint64_t uiVersion_ = 1;
   mutable std::vector<Component*> sorted_;
   mutable uint64_t sortedVersion_ = 0;
   std::vector<Component*> updaters_, lateUpdaters_;

@@ -15,6 +15,8 @@ class Canvas : public Component {
   int sortingOrder = 0;
   bool useSafeArea = true;
 
+  void Awake() override { gameObject().MarkUiSubtree(); }
+
   // Pixels per canvas unit for the engine's screen.
   float ScaleFactor() const;
   // The canvas's own rectangle in canvas units (origin bottom-left).
@@ -22,6 +24,19 @@ class Canvas : public Component {
   // Canvas units (origin bottom-left) to screen pixels (origin top-left).
   Rect ToScreen(Rect canvasRect) const;
   Vector2 ScreenToCanvas(Vector2 px) const;
+
+ private:
+  // The scale factor is asked for by every rectangle below the canvas; it is
+  // worked out again only when the screen or the canvas settings change.
+  struct ScaleKey {
+    int width, height;
+    Vector2 reference;
+    float match;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  mutable ScaleKey scaleKey_{};
+  mutable float scale_ = 1;
+  mutable bool hasScale_ = false;
 };
 
 }  // namespace eng

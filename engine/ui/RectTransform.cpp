@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -30,32 +29,22 @@ Rect RectTransform::CanvasRect() const {
 }
 
 namespace {
-struct Remembered {
-  Rect rect;
-  Vector2 scale;
-};
 int g_layoutScopes = 0;
-std::unordered_map<const RectTransform*, Remembered>& Memo() {
-  static std::unordered_map<const RectTransform*, Remembered> memo;
-  return memo;
-}
+uint64_t g_layoutEpoch = 0;  // a new one for every outermost scope
 }  // namespace
 
-RectTransform::LayoutScope::LayoutScope() { ++g_layoutScopes; }
-RectTransform::LayoutScope::~LayoutScope() {
-  if (--g_layoutScopes == 0) Memo().clear();
+RectTransform::LayoutScope::LayoutScope() {
+  if (g_layoutScopes++ == 0) ++g_layoutEpoch;
 }
+RectTransform::LayoutScope::~LayoutScope() { --g_layoutScopes; }
 
 Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
-  if (g_layoutScopes > 0) {
-    auto it = Memo().find(this);
-    if (it != Memo().end()) {
-      scale = it->second.scale;
-      return it->second.rect;
-    }
+  if (g_layoutScopes > 0 && memo_.epoch == g_layoutEpoch) {
+    scale = memo_.scale;
+    return memo_.rect;
   }
   Rect r = ComputeRect(scale);
-  if (g_layoutScopes > 0) Memo()[this] = {r, scale};
+  if (g_layoutScopes > 0) memo_ = {g_layoutEpoch, r, scale};
   return r;
 }
 
@@ -66,29 +55,36 @@ Rect RectTransform::ComputeRect(Vector2& scale) const {
   }
   // The parent's rectangle, and the scale its own and its parents' scales make:
   // sizes and offsets of this rectangle are in the parent's scaled units.
-  Rect parent;
-  Vector2 k{1, 1};
+  Inputs in{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta,
+            gameObject().transform.localPosition, gameObject().transform.localScale, {}, {1, 1}};
+  Vector2& k = in.parentScale;
   if (RectTransform* p = ParentRect()) {
-    parent = p->CanvasRectAndScale(k);
+    in.parent = p->CanvasRectAndScale(k);
     Vector3 ps = p->gameObject().transform.localScale;
     if (!p->Linked().own) k = {k.x * ps.x, k.y * ps.y};
   } else if (Canvas* c = GetCanvas()) {
-    parent = c->RootRect();
+    in.parent = c->RootRect();
   } else {
-    parent = {0, 0, float(engine().screen.width), float(engine().screen.height)};
+    in.parent = {0, 0, float(engine().screen.width), float(engine().screen.height)};
   }
+  scale = k;
+  if (hasLast_ && in == lastInputs_) return lastRect_;
+
+  const Rect& parent = in.parent;
   float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;
   float minY = parent.y + parent.h * anchorMin.y, maxY = parent.y + parent.h * anchorMax.y;
-  Vector3 s = gameObject().transform.localScale;
+  Vector3 s = in.localScale;
   // Anchored spans already carry the parent's scale; fixed sizes take it here.
   float w = (maxX - minX) * s.x + sizeDelta.x * k.x * s.x;
   float h = (maxY - minY) * s.y + sizeDelta.y * k.y * s.y;
   // The anchored position is the pivot's offset from the anchors' reference point.
   float refX = minX + (maxX - minX) * pivot.x, refY = minY + (maxY - minY) * pivot.y;
-  float px = refX + (anchoredPosition.x + gameObject().transform.localPosition.x) * k.x;
-  float py = refY + (anchoredPosition.y + gameObject().transform.localPosition.y) * k.y;
-  scale = k;
-  return {px - w * pivot.x, py - h * pivot.y, w, h};
+  float px = refX + (anchoredPosition.x + in.localPosition.x) * k.x;
+  float py = refY + (anchoredPosition.y + in.localPosition.y) * k.y;
+  lastInputs_ = in;
+  lastRect_ = {px - w * pivot.x, py - h * pivot.y, w, h};
+  hasLast_ = true;
+  return lastRect_;
 }
 
 Rect RectTransform::ScreenRect() const {
@@ -100,10 +96,18 @@ Rect RectTransform::ScreenRect() const {
 
 float Canvas::ScaleFactor() const {
   const Screen& s = engine().screen;
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.width <= 0 || s.height <= 0) return 1;
-  float lw = std::log2(s.width / referenceResolution.x);
-  float lh = std::log2(s.height / referenceResolution.y);
-  return std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
+  ScaleKey key{s.width, s.height, referenceResolution, matchWidthOrHeight};
+  if (hasScale_ && key == scaleKey_) return scale_;
+  float k = 1;
+  if (referenceResolution.x > 0 && referenceResolution.y > 0 && s.width > 0 && s.height > 0) {
+    float lw = std::log2(s.width / referenceResolution.x);
+    float lh = std::log2(s.height / referenceResolution.y);
+    k = std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
+  }
+  scaleKey_ = key;
+  scale_ = k;
+  hasScale_ = true;
+  return k;
 }
 
 Rect Canvas::RootRect() const {

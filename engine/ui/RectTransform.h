@@ -68,6 +68,26 @@ class RectTransform : public Component {
   const Links& Linked() const;
   Rect ComputeRect(Vector2& parentScale) const;
   mutable Links links_;
+  // The rectangle worked out in the current layout scope.
+  struct Memo {
+    uint64_t epoch = 0;
+    Rect rect;
+    Vector2 scale;
+  };
+  mutable Memo memo_;
+  // Everything the rectangle is worked out from, and the answer: a rectangle is
+  // worked out again only when one of them differs from the last time, so UI
+  // that stands still costs a comparison per frame, not a layout.
+  struct Inputs {
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vector3 localPosition, localScale;
+    Rect parent;
+    Vector2 parentScale;
+    bool operator==(const Inputs&) const = default;
+  };
+  mutable Inputs lastInputs_;
+  mutable Rect lastRect_;
+  mutable bool hasLast_ = false;
 };
 
 }  // namespace eng

@@ -42,11 +42,11 @@ bool CanvasShows(const Canvas& c) {
 }
 }  // namespace
 
-void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {
-  if (drawCacheVersion_ == Scene::HierarchyVersion()) {
-    out = drawCache_;
-    return;
-  }
+void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const { out = CachedDrawList(); }
+
+const std::vector<Graphic*>& UiSystem::CachedDrawList() const {
+  if (drawCacheVersion_ == Scene::UiVersion()) return drawCache_;
+  std::vector<Graphic*>& out = drawCache_;
   out.clear();
   std::vector<Canvas*> canvases;
   auto gather = [&](Scene& s) {
@@ -59,14 +59,13 @@ void UiSystem::CollectDrawList(std::vector<Graphic*>& out) const {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* c : canvases) Gather(c->gameObject(), true, out);
-  drawCache_ = out;
-  drawCacheVersion_ = Scene::HierarchyVersion();
+  drawCacheVersion_ = Scene::UiVersion();
+  return drawCache_;
 }
 
 Graphic* UiSystem::RaycastAt(Vector2 px) const {
   RectTransform::LayoutScope layout;
-  std::vector<Graphic*> list;
-  CollectDrawList(list);
+  const std::vector<Graphic*>& list = CachedDrawList();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Graphic* g = *it;
     if (!g->raycastTarget || !GroupBlocksRaycasts(g->gameObject())) continue;
@@ -87,9 +86,15 @@ Vector2 CanvasPos(const Graphic* g, Vector2 px) {
 }
 }  // namespace
 
+Graphic* UiSystem::PressHitThisFrame() const {
+  return pressFrame_ == engine().time.FrameCount() ? pressHit_ : nullptr;
+}
+
 bool UiSystem::HandlePointer(PointerPhase phase, const PointerEventData& e) {
   if (phase == PointerPhase::Down) {
     Graphic* hit = RaycastAt(e.screenPosition);
+    pressHit_ = hit;
+    pressFrame_ = engine().time.FrameCount();
     if (!hit) return false;
     pressed_ = InParents<Selectable>(hit->gameObject());
     if (pressed_ && !pressed_->IsInteractable()) pressed_ = nullptr;

@@ -30,6 +30,10 @@ class UiSystem : public Component, public IUiInputLayer {
   void CollectDrawList(std::vector<Graphic*>& out) const;
   // The topmost raycast target under a screen point, or nullptr.
   Graphic* RaycastAt(Vector2 screenPx) const;
+  // The raycast target the press dispatched in this frame landed on: nullptr
+  // when no press began this frame or it missed the UI. Widgets that want to
+  // know whether a press began on them ask this instead of casting again.
+  Graphic* PressHitThisFrame() const;
 
   Selectable* selected = nullptr;  // keyboard selection
 
@@ -40,6 +44,9 @@ class UiSystem : public Component, public IUiInputLayer {
   int overlayId_ = 0;
   mutable std::vector<Graphic*> drawCache_;
   mutable uint64_t drawCacheVersion_ = 0;
+  const std::vector<Graphic*>& CachedDrawList() const;
+  Graphic* pressHit_ = nullptr;
+  long pressFrame_ = -1;
   Selectable* pressed_ = nullptr;
   ScrollRect* scroll_ = nullptr;
   bool scrolling_ = false;

@@ -21,9 +21,9 @@ struct Above {
 const Above& AboveOf(const GameObject& o) {
   static std::unordered_map<const GameObject*, Above> cache;
   static uint64_t version = 0;
-  if (version != Scene::HierarchyVersion()) {
+  if (version != Scene::UiVersion()) {
     cache.clear();
-    version = Scene::HierarchyVersion();
+    version = Scene::UiVersion();
   }
   auto it = cache.find(&o);
   if (it != cache.end()) return it->second;

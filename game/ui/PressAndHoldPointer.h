@@ -18,6 +18,9 @@ class UiPointerWatch {
 
   // Whether the UI's topmost target under the pointer lies in `area`'s subtree.
   static bool PointerOver(eng::GameObject& area);
+  // Whether the press the UI took this frame landed in `area`'s subtree (the
+  // answer of that press's own raycast, so a frame casts once however many watch).
+  static bool PressBeganOn(eng::GameObject& area);
 
  private:
   bool held_ = false;

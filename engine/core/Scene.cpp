@@ -143,18 +143,18 @@ void Scene::RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Comp
     hierarchyBuilt_[&list == &updaters_ ? 0 : 1] = hierarchyVersion_;
   }
   // Pointers stay valid for the whole frame: destroyed components are only
-  // freed by CollectDestroyed at the end of it. Iterate a copy, since calls may
-  // add components.
-  std::vector<Component*> order;
-  order.swap(scratch_);
-  order = list;
+  // freed by CollectDestroyed at the end of it, and only this pass changes the
+  // list. Everything on it was active and enabled when it was built; it is asked
+  // again only once something in the hierarchy changed during the pass.
+  const uint64_t builtAt = hierarchyVersion_;
   bool dropped = false;
-  for (Component* c : order) {
-    if (c->*skip || !c->started_ || !c->IsActiveAndEnabled()) continue;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->*skip || !c->started_) continue;
+    if (hierarchyVersion_ != builtAt && !c->IsActiveAndEnabled()) continue;
     call(*c);
     if (c->*skip) dropped = true;
   }
-  scratch_.swap(order);
   if (dropped) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return c->*skip; }), list.end());
   }

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@ const RectTransform::Links& RectTransform::Linked() const {
     links_.canvas = gameObject().GetComponentInParent<Canvas>();
     GameObject* p = gameObject().parent();
     links_.parent = p ? p->GetComponentInParent<RectTransform>() : nullptr;
+    links_.parentIsCanvas = links_.parent && links_.parent->gameObject().GetComponent<Canvas>();
     links_.version = Scene::HierarchyVersion();
   }
   return links_;
@@ -48,8 +50,16 @@ Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
   return r;
 }
 
+// Bit for bit: a value that differs in any way (even a NaN for a NaN) is
+// worked out again.
+bool RectTransform::Same(const Inputs& a, const Inputs& b) {
+  static_assert(sizeof(Inputs) == 22 * sizeof(float), "floats only, no padding");
+  return std::memcmp(&a, &b, sizeof(Inputs)) == 0;
+}
+
 Rect RectTransform::ComputeRect(Vector2& scale) const {
-  if (auto* canvas = Linked().own) {
+  const Links& links = Linked();
+  if (Canvas* canvas = links.own) {
     scale = {1, 1};
     return canvas->RootRect();  // a canvas's own rectangle is its root
   }
@@ -58,17 +68,17 @@ Rect RectTransform::ComputeRect(Vector2& scale) const {
   Inputs in{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta,
             gameObject().transform.localPosition, gameObject().transform.localScale, {}, {1, 1}};
   Vector2& k = in.parentScale;
-  if (RectTransform* p = ParentRect()) {
+  if (RectTransform* p = links.parent) {
     in.parent = p->CanvasRectAndScale(k);
     Vector3 ps = p->gameObject().transform.localScale;
-    if (!p->Linked().own) k = {k.x * ps.x, k.y * ps.y};
-  } else if (Canvas* c = GetCanvas()) {
+    if (!links.parentIsCanvas) k = {k.x * ps.x, k.y * ps.y};
+  } else if (Canvas* c = links.canvas) {
     in.parent = c->RootRect();
   } else {
     in.parent = {0, 0, float(engine().screen.width), float(engine().screen.height)};
   }
   scale = k;
-  if (hasLast_ && in == lastInputs_) return lastRect_;
+  if (hasLast_ && Same(in, lastInputs_)) return lastRect_;
 
   const Rect& parent = in.parent;
   float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;

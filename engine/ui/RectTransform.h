@@ -64,6 +64,7 @@ class RectTransform : public Component {
     Canvas* own = nullptr;     // a canvas on this very object
     Canvas* canvas = nullptr;  // the nearest canvas at or above
     RectTransform* parent = nullptr;
+    bool parentIsCanvas = false;  // the parent rectangle is a canvas's root
   };
   const Links& Linked() const;
   Rect ComputeRect(Vector2& parentScale) const;
@@ -83,8 +84,8 @@ class RectTransform : public Component {
     Vector3 localPosition, localScale;
     Rect parent;
     Vector2 parentScale;
-    bool operator==(const Inputs&) const = default;
   };
+  static bool Same(const Inputs& a, const Inputs& b);
   mutable Inputs lastInputs_;
   mutable Rect lastRect_;
   mutable bool hasLast_ = false;

@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "engine/tween/TweenManager.h"
+#include <algorithm>
+
+#include "engine/tween/Ease.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/economy/DoubleExtension.h"
@@ -22,13 +24,17 @@ void ProfitPopUp::Awake() {
     if (!skinController) skinController = r->SkinController();
   }
   textColor = iconColor = endColor;
-  drawer_ = engine().overlays.Add([this](eng::DrawList& list) { Draw(list); }, kDrawOrder);
+  drawer_ = engine().overlays.Add(
+      [this](eng::DrawList& list) {
+        Animate();
+        Draw(list);
+      },
+      kDrawOrder);
 }
 
 void ProfitPopUp::OnDestroy() {
   if (drawer_) engine().overlays.Remove(drawer_);
   drawer_ = 0;
-  engine().tweens().Kill(this);
 }
 
 void ProfitPopUp::Center() {
@@ -47,26 +53,31 @@ void ProfitPopUp::Show(ElementType type, double value) {
   gameObject().SetActive(true);
   iconScale = skinController ? 1.f : SMALL_ICON_SCALE;
   iconSprite = resourceManager ? resourceManager->GetResourceIcon(type) : std::string();
-  iconColor = textColor = startColor;
   text = DoubleExtension::ToShortenedString(value, engine().loc);
-  gameObject().transform.localPosition = {0, 0, 0};
-  auto& tm = engine().tweens();
-  tm.Kill(this);
-  eng::GameObject* o = &gameObject();
-  tm.To([o] { return o->transform.localPosition.y; }, [o](float y) { o->transform.localPosition.y = y; }, RISE, time)
-      .SetEase(eng::EaseType::OutSine)
-      .SetTarget(this)
-      .OnStart([this] { Center(); });
-  tm.To([this] { return textColor; },
-        [this](eng::Color c) {
-          textColor = c;
-          iconColor = c;
-        },
-        endColor, time)
-      .SetEase(eng::EaseType::OutSine)
-      .SetDelay(time * 0.5f)
-      .SetTarget(this);
+  shownAt_ = engine().time.GameTime();
+  rising_ = true;
+  Center();
+  Animate();
 }
+
+void ProfitPopUp::Animate() {
+  if (!rising_) return;
+  // The look is a function of the label's age in game time: nothing runs for it
+  // between drawings, and a paused game holds it where it is.
+  const double age = engine().time.GameTime() - shownAt_;
+  auto eased = [this](double t) {
+    const float f = time > 0 ? float(std::clamp(t / time, 0.0, 1.0)) : 1.f;
+    return eng::Ease(eng::EaseType::OutSine, f);
+  };
+  gameObject().transform.localPosition = {0, RISE * eased(age), 0};
+  const float fade = eased(age - time * 0.5);
+  auto mix = [fade](float a, float b) { return a + (b - a) * fade; };
+  textColor = iconColor = {mix(startColor.r, endColor.r), mix(startColor.g, endColor.g), mix(startColor.b, endColor.b),
+                           mix(startColor.a, endColor.a)};
+  if (!(age < time * 1.5)) rising_ = false;
+}
+
+float ProfitPopUp::Age() const { return rising_ ? float(engine().time.GameTime() - shownAt_) : -1.f; }
 
 void ProfitPopUp::ShowFor(Element& element, double value) {
   ProfitPopUp* popUp = element.profitPopUp ? element.profitPopUp->GetComponent<ProfitPopUp>() : nullptr;

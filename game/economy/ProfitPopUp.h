@@ -3,12 +3,13 @@
 // kind's crystal icon and the amount in the short number form. It floats two
 // world units up in `time` seconds and fades to `endColor` from half-way on.
 // It lives in the world (a child of the element) and draws itself over the
-// world at its projected position.
+// world at its projected position; its rise and fade are worked out from its
+// age each time it is drawn, so a field of paying elements costs nothing
+// between drawings.
 #include <functional>
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
 #include "game/core/ElementTypes.h"
 
 namespace eng {
@@ -51,6 +52,10 @@ class ProfitPopUp : public eng::Component {
 
   // Starts one rise with the value paid.
   void Show(ElementType type, double value);
+  // Brings position and colours to the label's age (done before each drawing).
+  void Animate();
+  // Game seconds since the rise began; -1 once it has ended.
+  float Age() const;
   // The label of `element` (made on its first payment, as its child "profitPopUp")
   // rises with `value`.
   static void ShowFor(Element& element, double value);
@@ -61,6 +66,8 @@ class ProfitPopUp : public eng::Component {
  private:
   void Center();
   int drawer_ = 0;
+  double shownAt_ = 0;
+  bool rising_ = false;
 };
 
 }  // namespace qm

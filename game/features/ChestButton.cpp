@@ -76,8 +76,9 @@ bool ChestButton::HasFreeCell() const { return fieldData && fieldData->HasFreeCe
 
 bool ChestButton::TutorialDone() const {
   if (firstTutorialComplete) return firstTutorialComplete();
+  static const std::string key = GameManager::TUTORIAL_COMPLETE;
   const eng::IPreferenceStore* prefs = engine().prefs;
-  return prefs && prefs->GetInt(GameManager::TUTORIAL_COMPLETE, 0) == 1;
+  return prefs && prefs->GetInt(key, 0) == 1;
 }
 
 bool ChestButton::Paused() {
@@ -94,8 +95,11 @@ void ChestButton::PlaceChest(float fraction) {
 
 void ChestButton::SetLook(bool gold) {
   showsGold_ = gold;
-  if (chestImg) chestImg->sprite = gold ? goldChestImg : mainChestImg;
-  if (chestBkgImg) chestBkgImg->sprite = gold ? goldChestBkgImg : mainChestBkgImg;
+  auto show = [](eng::Image* image, const std::string& sprite) {
+    if (image && image->sprite != sprite) image->sprite = sprite;
+  };
+  show(chestImg, gold ? goldChestImg : mainChestImg);
+  show(chestBkgImg, gold ? goldChestBkgImg : mainChestBkgImg);
 }
 
 void ChestButton::Update() {

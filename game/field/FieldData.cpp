@@ -190,9 +190,11 @@ int32_t FieldData::GetNumberOfCellsOfType(CellType type) const {
 }
 
 bool FieldData::HasFreeCell() const {
-  bool any = false;
-  ForEachCell([&](const Cell& c) { any = any || c.IsFree(); });
-  return any;
+  if (!Rows) return false;
+  for (const auto& row : *Rows)
+    for (const auto& cell : row)
+      if (cell.IsFree()) return true;
+  return false;
 }
 
 Cell* FieldData::GetRandomFreeCell() {

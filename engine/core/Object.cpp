@@ -97,10 +97,12 @@ void GameObject::SetParent(GameObject* newParent) {
       break;
     }
   if (!self) return;
+  const bool leftUi = TouchesUi();
   parent_ = newParent;
   if (uiBelow_)
     for (GameObject* p = newParent; p; p = p->parent_) p->uiBelow_ = true;
-  Scene::HierarchyChanged();
+  ++Scene::hierarchyVersion_;
+  if (leftUi || TouchesUi()) ++Scene::uiVersion_;
   (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(self));
   SetPosition(world);
 }

@@ -10,13 +10,16 @@
 namespace eng {
 
 const RectTransform::Links& RectTransform::Linked() const {
-  if (links_.version != Scene::HierarchyVersion()) {
+  // Below a canvas only changes of the UI tree can move the links; a rectangle
+  // outside every canvas watches the whole hierarchy.
+  const uint64_t version = links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion();
+  if (links_.version != version) {
     links_.own = gameObject().GetComponent<Canvas>();
     links_.canvas = gameObject().GetComponentInParent<Canvas>();
     GameObject* p = gameObject().parent();
     links_.parent = p ? p->GetComponentInParent<RectTransform>() : nullptr;
     links_.parentIsCanvas = links_.parent && links_.parent->gameObject().GetComponent<Canvas>();
-    links_.version = Scene::HierarchyVersion();
+    links_.version = links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion();
   }
   return links_;
 }

@@ -60,7 +60,7 @@ class RectTransform : public Component {
  private:
   // Who this rectangle hangs on, looked up again only after the hierarchy changed.
   struct Links {
-    uint64_t version = 0;
+    uint64_t version = 0;  // of the UI tree below a canvas, else of the hierarchy
     Canvas* own = nullptr;     // a canvas on this very object
     Canvas* canvas = nullptr;  // the nearest canvas at or above
     RectTransform* parent = nullptr;

@@ -69,6 +69,7 @@ std::string PlayScript(bool play) {
 struct Run {
   double simulated = 0;
   double wall = 0;
+  eng::SqlitePreferenceStore::CommitTally commits;  // the frame commits and their wall time
   int maxIndex = 0;
   size_t queueLeft = 0;
 };
@@ -87,11 +88,16 @@ Run PlayHour(bool play) {
   };
   std::ostringstream out, err;
   qm::ScriptDriver driver(makeApp, clock, out, err);
+  auto tally = std::make_shared<eng::SqlitePreferenceStore::CommitTally>();
+  driver.onAppStarted = [tally](qm::Application& app) {
+    if (app.store()) app.store()->TallyCommitsInto(tally);
+  };
   std::istringstream script(PlayScript(play));
   auto start = std::chrono::steady_clock::now();
   driver.Run(script);
   Run r;
   r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.commits = *tally;
   auto dump = nlohmann::json::parse(out.str(), nullptr, false);
   if (!dump.is_discarded()) {
     r.simulated = dump.value("time", 0.0);
@@ -126,6 +132,13 @@ int main(int argc, char** argv) {
     qmbench::PrintFigure("driver: highest element made", g_play.maxIndex, "index");
     qmbench::PrintFigure("driver: crates still queued", double(g_play.queueLeft), "crates");
     qmbench::PrintFigure("driver: idle hour", idle, "simulated s per wall s");
+    // The preference store commits every frame that changed something: how much
+    // of the hour that is, and how fast the game runs apart from it.
+    const double commitShare = g_play.wall > 0 ? g_play.commits.seconds / g_play.wall : 0;
+    const double gameOnly = g_play.wall > g_play.commits.seconds ? g_play.simulated / (g_play.wall - g_play.commits.seconds) : 0;
+    qmbench::PrintFigure("driver: frame commits in the hour of play", double(g_play.commits.commits), "commits");
+    qmbench::PrintFigure("driver: wall time share of the frame commits", commitShare * 100, "%");
+    qmbench::PrintFigure("driver: the game apart from the commits", gameOnly, "simulated s per wall s");
     qmbench::PrintRatio("driver: simulated seconds per wall second, 6 x 6 field in play", speed, ">=", 10000);
     qmbench::PrintRatio("driver: cost of play against the idle field", idle > 0 && speed > 0 ? idle / speed : 0,
                         "<=", 3);

@@ -1,6 +1,7 @@
 #include "engine/prefs/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
+#include <chrono>
 
 #include <cstdlib>
 #include <ctime>
@@ -429,6 +430,7 @@ bool SqlitePreferenceStore::Commit() {
     sqlite3_reset(s);
     return rc;
   };
+  const auto started = tally_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   int rc = run(begin_);
   if (rc == SQLITE_DONE && deleteAll_) rc = run(deleteAllStmt_);
   for (size_t i = 0; rc == SQLITE_DONE && i < dirty_.size(); ++i) {
@@ -463,6 +465,10 @@ bool SqlitePreferenceStore::Commit() {
   }
   dirty_.clear();
   deleteAll_ = false;
+  if (tally_) {
+    ++tally_->commits;
+    tally_->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
   if (failedCommits_ > 0) {
     Log::Info(std::string(kPrefix) + "saved again after " + std::to_string(failedCommits_) + " failed attempts");
     failedCommits_ = 0;

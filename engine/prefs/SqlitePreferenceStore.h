@@ -79,6 +79,15 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   int FailedCommits() const { return failedCommits_; }
   const std::filesystem::path& FilePath() const { return file_; }
 
+  // How many frame commits reached the disk and the wall time they took: for
+  // the benchmarks, which tell the game's own cost from the database's.
+  struct CommitTally {
+    long commits = 0;
+    double seconds = 0;
+  };
+  // From now on every successful commit adds to `tally` (nullptr stops it).
+  void TallyCommitsInto(std::shared_ptr<CommitTally> tally) { tally_ = std::move(tally); }
+
  private:
   // A value held in memory; `value` is empty for a deletion not yet committed.
   struct Slot {
@@ -107,6 +116,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   std::vector<Cache::value_type*> dirty_;  // entries of cache_ (stable across rehash)
   bool deleteAll_ = false;
   int failedCommits_ = 0;
+  std::shared_ptr<CommitTally> tally_;
 };
 
 }  // namespace eng

@@ -372,6 +372,35 @@ TEST_F(SqliteStoreTest, AFailedCommitKeepsTheWritesAndRetriesEveryFrame) {
             (std::vector<std::string>{"Life|3", "coins|2", "name|moor"}));
 }
 
+TEST_F(SqliteStoreTest, TheCommitTallyCountsOnlyFramesThatReachedTheDisk) {
+  auto store = Open();
+  auto tally = std::make_shared<SqlitePreferenceStore::CommitTally>();
+  store->TallyCommitsInto(tally);
+  store->EndFrame();  // nothing written: nothing to commit
+  store->SetInt("coins", 1);
+  store->SetInt("coins", 1);
+  store->EndFrame();
+  store->SetInt("coins", 1);  // the same value again: nothing pending
+  store->EndFrame();
+  EXPECT_EQ(tally->commits, 1);
+
+  RawDb blocker(File());
+  ASSERT_EQ(blocker.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  eng::LogCapture log;
+  store->SetInt("coins", 2);
+  store->EndFrame();  // fails: not counted
+  EXPECT_EQ(tally->commits, 1);
+  ASSERT_EQ(blocker.Exec("ROLLBACK"), SQLITE_OK);
+  store->EndFrame();
+  EXPECT_EQ(tally->commits, 2);
+  EXPECT_GT(tally->seconds, 0);
+
+  store->TallyCommitsInto(nullptr);
+  store->SetInt("coins", 3);
+  store->EndFrame();
+  EXPECT_EQ(tally->commits, 2);
+}
+
 TEST_F(SqliteStoreTest, AValueOfAnotherTypeReadsAsAbsentAndCanBeReplaced) {
   {
     auto store = Open();

@@ -68,9 +68,9 @@ Graphic* UiSystem::RaycastAt(Vector2 px) const {
   const std::vector<Graphic*>& list = CachedDrawList();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Graphic* g = *it;
-    if (!g->raycastTarget || !GroupBlocksRaycasts(g->gameObject())) continue;
+    if (!g->raycastTarget) continue;
     auto* rt = g->gameObject().GetComponent<RectTransform>();
-    if (rt && rt->ScreenRect().Contains(px)) return g;
+    if (rt && rt->ScreenRect().Contains(px) && GroupBlocksRaycasts(g->gameObject())) return g;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,191 @@ TEST_F(SceneTest, ComponentsWithoutAnUpdateAreLeftOutButOverridesKeepRunning) {
   engine.scenes.Current()->FindPath("t")->SetActive(true);
   engine.Frame(1.0 / 60);
   EXPECT_EQ(ticker->ticks, 6);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Component lookups: answers must follow components coming and going, whatever
+// was asked before.
+struct Shape : Component {
+  virtual int Corners() const = 0;
+};
+struct Square : Shape, IPointerHandler {
+  int downs = 0;
+  int Corners() const override { return 4; }
+  void OnPointerDown(const PointerEventData&) override { ++downs; }
+};
+struct Triangle : Shape {
+  int Corners() const override { return 3; }
+};
+struct Plain : Component {};
+
+TEST_F(SceneTest, LookupsAskedBeforeAComponentIsAddedFindItAfterwards) {
+  engine.scenes.Register("s", [](Scene& s) { s.CreateObject("o").CreateChild("child"); });
+  engine.scenes.LoadSceneNow("s");
+  GameObject& o = *engine.scenes.Current()->FindPath("o");
+  GameObject& child = *o.FindChild("child");
+  auto ask = [&] {
+    return std::vector<const void*>{o.GetComponent<Square>(), o.GetComponent<Shape>(),
+                                    o.GetComponent<IPointerHandler>(), o.GetComponent<Triangle>(),
+                                    o.GetComponent<Plain>(), o.GetComponent<const Shape>(),
+                                    child.GetComponentInParent<Shape>()};
+  };
+  EXPECT_EQ(ask(), (std::vector<const void*>(7, nullptr)));
+
+  Plain& plain = o.AddComponent<Plain>();
+  std::vector<const void*> none(7, nullptr);
+  none[4] = &plain;
+  EXPECT_EQ(ask(), none);
+
+  Square& square = o.AddComponent<Square>();
+  const Shape* asShape = &square;
+  const IPointerHandler* asHandler = &square;
+  ASSERT_EQ(ask(), (std::vector<const void*>{&square, asShape, asHandler, nullptr, &plain, asShape, asShape}));
+  // The interface answer is the right sub-object: calls through it reach the square.
+  o.GetComponent<IPointerHandler>()->OnPointerDown({});
+  EXPECT_EQ(square.downs, 1);
+  EXPECT_EQ(o.GetComponent<Shape>()->Corners(), 4);
+  EXPECT_EQ(o.GetComponent<Component>(), &plain);
+
+  // A second shape leaves the first one the answer for the base; its own type finds it.
+  Triangle& triangle = o.AddComponent<Triangle>();
+  EXPECT_EQ(ask(), (std::vector<const void*>{&square, asShape, asHandler, &triangle, &plain, asShape, asShape}));
+  // Each object answers for its own components only.
+  EXPECT_EQ(child.GetComponent<Shape>(), nullptr);
+  Triangle& own = child.AddComponent<Triangle>();
+  EXPECT_EQ(child.GetComponentInParent<Shape>(), &own);
+  EXPECT_EQ(o.GetComponentInChildren<Triangle>(), &triangle);
+}
+
+// Asks for the components of its object (and of its parent) while the object is
+// being destroyed, and writes down what it was told.
+struct DyingWitness : Component {
+  std::string tag;
+  GameObject* askParent = nullptr;
+  std::vector<std::string>* notes = nullptr;
+  explicit DyingWitness(std::string t) : tag(std::move(t)) {}
+  void Look(const char* when) {
+    auto seen = [](const void* p) { return p ? "live" : "none"; };
+    std::string line = tag + "." + when + ": square " + seen(gameObject().GetComponent<Square>()) + ", shape " +
+                       seen(gameObject().GetComponent<Shape>()) + ", witness " +
+                       seen(gameObject().GetComponent<DyingWitness>());
+    if (askParent) line += std::string(", parent square ") + seen(askParent->GetComponent<Square>());
+    notes->push_back(line);
+  }
+  void OnDisable() override { Look("OnDisable"); }
+  void OnDestroy() override { Look("OnDestroy"); }
+};
+
+TEST_F(SceneTest, ADestroyedObjectAnswersNoComponentsEvenToItsOwnDyingComponents) {
+  std::vector<std::string> notes;
+  GameObject* root = nullptr;
+  engine.scenes.Register("s", [&](Scene& s) {
+    root = &s.CreateObject("root");
+    root->AddComponent<Square>();  // marked first, before the witness speaks
+    root->AddComponent<DyingWitness>("root").notes = &notes;
+    auto& child = root->CreateChild("child");
+    auto& w = child.AddComponent<DyingWitness>("child");
+    w.notes = &notes;
+    w.askParent = root;
+    child.AddComponent<Triangle>();
+  });
+  engine.scenes.LoadSceneNow("s");
+  GameObject& child = *root->FindChild("child");
+  // Warm every answer first.
+  ASSERT_NE(root->GetComponent<Square>(), nullptr);
+  ASSERT_NE(root->GetComponent<Shape>(), nullptr);
+  ASSERT_NE(root->GetComponent<DyingWitness>(), nullptr);
+  ASSERT_NE(child.GetComponent<Shape>(), nullptr);
+  ASSERT_NE(child.GetComponent<DyingWitness>(), nullptr);
+
+  root->Destroy();
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "root.OnDisable: square none, shape none, witness live",
+                       "root.OnDestroy: square none, shape none, witness none",
+                       // The child's own triangle comes after its witness: still live then.
+                       "child.OnDisable: square none, shape live, witness live, parent square none",
+                       "child.OnDestroy: square none, shape live, witness none, parent square none",
+                   }));
+  // Marked at once: nothing is found before the frame collects the objects.
+  EXPECT_EQ(root->GetComponent<Square>(), nullptr);
+  EXPECT_EQ(root->GetComponent<Shape>(), nullptr);
+  EXPECT_EQ(root->GetComponent<DyingWitness>(), nullptr);
+  EXPECT_EQ(child.GetComponent<Shape>(), nullptr);
+  EXPECT_EQ(child.GetComponentInParent<Square>(), nullptr);
+  EXPECT_EQ(engine.scenes.Current()->FindObjectOfType<Shape>(), nullptr);
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(engine.scenes.Current()->roots().empty());
+}
+
+// The UI's version number moves only for changes that can reach a UI tree,
+// while the hierarchy's moves for every change.
+TEST_F(SceneTest, OnlyChangesInOrAboveAUiTreeMoveTheUiVersion) {
+  GameObject *world = nullptr, *holder = nullptr, *ui = nullptr, *item = nullptr, *stash = nullptr;
+  engine.scenes.Register("s", [&](Scene& sc) {
+    world = &sc.CreateObject("World");
+    stash = &sc.CreateObject("Stash");
+    world->CreateChild("Tree");
+    world->CreateChild("Rock").AddComponent<Plain>();
+    holder = &sc.CreateObject("Holder");
+    ui = &holder->CreateChild("Ui");
+    item = &ui->CreateChild("Item");
+    item->AddComponent<Plain>();
+  });
+  engine.scenes.LoadSceneNow("s");
+  ui->MarkUiSubtree();
+  GameObject& tree = *world->FindChild("Tree");
+  Plain& rock = *world->FindChild("Rock")->GetComponent<Plain>();
+  Plain& itemPart = *item->GetComponent<Plain>();
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool movesUi;
+  };
+  const Case cases[] = {
+      {"world child created", [&] { tree.CreateChild("Leaf"); }, false},
+      {"world object switched off", [&] { tree.SetActive(false); }, false},
+      {"world object switched on", [&] { tree.SetActive(true); }, false},
+      {"world component added", [&] { tree.AddComponent<Square>(); }, false},
+      {"world component disabled", [&] { rock.SetEnabled(false); }, false},
+      {"world component enabled", [&] { rock.SetEnabled(true); }, false},
+      {"world object destroyed", [&] { tree.FindChild("Leaf")->Destroy(); }, false},
+      {"UI child created", [&] { item->CreateChild("Icon"); }, true},
+      {"UI object switched off", [&] { item->SetActive(false); }, true},
+      {"UI object switched on", [&] { item->SetActive(true); }, true},
+      {"UI component added", [&] { item->AddComponent<Triangle>(); }, true},
+      {"UI component disabled", [&] { itemPart.SetEnabled(false); }, true},
+      {"UI root switched off", [&] { ui->SetActive(false); }, true},
+      {"UI root switched on", [&] { ui->SetActive(true); }, true},
+      {"ancestor switched off", [&] { holder->SetActive(false); }, true},
+      {"ancestor switched on", [&] { holder->SetActive(true); }, true},
+      {"ancestor component added", [&] { holder->AddComponent<Plain>(); }, true},
+      {"UI object destroyed", [&] { item->FindChild("Icon")->Destroy(); }, true},
+      {"world object moved between world parents", [&] { tree.SetParent(nullptr); }, false},
+      {"world object moved into the UI", [&] { tree.SetParent(item); }, true},
+      {"world object moved out of the UI", [&] { tree.SetParent(world); }, true},
+      {"world object moved to the root again", [&] { tree.SetParent(nullptr); }, false},
+      {"hierarchy told of a change", [] { Scene::HierarchyChanged(); }, true},
+      {"world root switched off", [&] { stash->SetActive(false); }, false},
+      {"world root switched on", [&] { stash->SetActive(true); }, false},
+      {"UI moved under the world root", [&] { holder->SetParent(stash); }, true},
+      // Above a UI tree now, so its own changes count.
+      {"new ancestor switched off", [&] { stash->SetActive(false); }, true},
+      {"new ancestor switched on", [&] { stash->SetActive(true); }, true},
+      {"world root moved to the persistent scene", [&] { engine.scenes.DontDestroyOnLoad(*world); }, true},
+      {"world object in the persistent scene switched off", [&] { world->FindChild("Rock")->SetActive(false); }, false},
+  };
+  for (const Case& c : cases) {
+    uint64_t hierarchy = Scene::HierarchyVersion(), uiVersion = Scene::UiVersion();
+    c.change();
+    EXPECT_NE(Scene::HierarchyVersion(), hierarchy) << c.what;
+    EXPECT_EQ(Scene::UiVersion() != uiVersion, c.movesUi) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/render/Camera.h"
@@ -254,6 +260,405 @@ TEST_F(UiTest, ADisabledNestedCanvasNeitherDrawsNorClicks) {
   Tap({360, 640});
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(probe->clicks, 1);  // the field behind gets the tap
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+std::string Show(Rect r) {
+  return "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
+         std::to_string(r.h) + "}";
+}
+::testing::AssertionResult SameRect(Rect a, Rect b) {
+  auto near = [](float p, float q) { return std::abs(p - q) <= 1e-3f * std::max(1.f, std::abs(q)); };
+  if (near(a.x, b.x) && near(a.y, b.y) && near(a.w, b.w) && near(a.h, b.h)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Show(a) << " vs " << Show(b);
+}
+
+// What the UI draws and hits, named, with helpers to build canvases and chains.
+class UiTreeTest : public UiTest {
+ protected:
+  UiSystem& Ui() { return *engine.scenes.FindObjectOfType<UiSystem>(); }
+  std::vector<std::string> Drawn() {
+    std::vector<Graphic*> list;
+    Ui().CollectDrawList(list);
+    std::vector<std::string> names;
+    for (Graphic* g : list) names.push_back(g->gameObject().name());
+    return names;
+  }
+  std::string HitAt(Vector2 px) {
+    Graphic* g = Ui().RaycastAt(px);
+    return g ? g->gameObject().name() : "none";
+  }
+  GameObject& MakeCanvas(GameObject* parent, const char* name, int order) {
+    GameObject& o = parent ? parent->CreateChild(name) : engine.scenes.Current()->CreateObject(name);
+    o.AddComponent<Canvas>().sortingOrder = order;
+    o.AddComponent<RectTransform>();
+    return o;
+  }
+  GameObject& MakeImage(GameObject& parent, const char* name, Vector2 anchor, Vector2 size) {
+    auto& o = parent.CreateChild(name);
+    o.AddComponent<RectTransform>().SetAnchoredBox(anchor, size);
+    o.AddComponent<Image>();
+    return o;
+  }
+  static RectTransform& Rt(GameObject& o) { return *o.GetComponent<RectTransform>(); }
+  // World goings-on that must leave the UI as it is.
+  void FieldBusiness() {
+    GameObject& field = *engine.scenes.Current()->FindPath("FieldThing");
+    GameObject& spark = field.CreateChild("Spark");
+    spark.AddComponent<FieldProbe>();
+    spark.SetActive(false);
+    spark.SetActive(true);
+    spark.GetComponent<FieldProbe>()->SetEnabled(false);
+    spark.Destroy();
+  }
+  const Vector2 kCentre{360, 640};
+};
+
+TEST_F(UiTreeTest, ACanvasUnderASwitchedOffWorldObjectNeitherDrawsNorTakesThePointer) {
+  int mainClicks = 0, hudClicks = 0;
+  MakeButton(*canvasObject, "Main", {0.5f, 0.8f}, {200, 100}).AddListener([&] { ++mainClicks; });
+  GameObject& outer = engine.scenes.Current()->CreateObject("Outer");
+  GameObject& holder = outer.CreateChild("Holder");
+  GameObject& hud = MakeCanvas(&holder, "Hud", 5);
+  MakeButton(hud, "HudBtn", {0.5f, 0.5f}, {200, 100}).AddListener([&] { ++hudClicks; });
+  const std::vector<std::string> all{"Main", "HudBtn"}, mainOnly{"Main"};
+  EXPECT_EQ(Drawn(), all);
+  EXPECT_EQ(HitAt(kCentre), "HudBtn");
+
+  for (GameObject* ancestor : {&holder, &outer}) {
+    SCOPED_TRACE(ancestor->name());
+    FieldBusiness();
+    EXPECT_EQ(Drawn(), all);
+    ancestor->SetActive(false);
+    EXPECT_EQ(Drawn(), mainOnly);
+    EXPECT_EQ(HitAt(kCentre), "none");
+    int fieldClicks = probe->clicks;
+    Tap(kCentre);
+    EXPECT_EQ(hudClicks, 0);
+    EXPECT_EQ(probe->clicks, fieldClicks + 1);  // the field behind takes it
+    FieldBusiness();
+    EXPECT_EQ(Drawn(), mainOnly);
+
+    ancestor->SetActive(true);
+    EXPECT_EQ(Drawn(), all);
+    EXPECT_EQ(HitAt(kCentre), "HudBtn");
+    Tap(kCentre);
+    EXPECT_EQ(hudClicks, 1);
+    hudClicks = 0;
+  }
+  Tap({360, 256});
+  EXPECT_EQ(mainClicks, 1);  // the other canvas went on working throughout
+}
+
+TEST_F(UiTreeTest, GraphicsSwitchedUnderACanvasLeaveAndRejoinWhatIsDrawnAndHit) {
+  MakeImage(*canvasObject, "Back", {0.5f, 0.5f}, {400, 400});
+  GameObject& panel = canvasObject->CreateChild("Panel");
+  panel.AddComponent<RectTransform>().Stretch();
+  GameObject& front = MakeImage(panel, "Front", {0.5f, 0.5f}, {200, 100});
+  Image& frontImage = *front.GetComponent<Image>();
+  const std::vector<std::string> both{"Back", "Front"}, back{"Back"};
+  EXPECT_EQ(Drawn(), both);
+  EXPECT_EQ(HitAt(kCentre), "Front");
+
+  struct Case {
+    const char* what;
+    std::function<void()> off, on;
+  };
+  CanvasGroup* group = nullptr;
+  const Case cases[] = {
+      {"graphic disabled", [&] { frontImage.SetEnabled(false); }, [&] { frontImage.SetEnabled(true); }},
+      {"its object switched off", [&] { front.SetActive(false); }, [&] { front.SetActive(true); }},
+      {"its parent switched off", [&] { panel.SetActive(false); }, [&] { panel.SetActive(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.off();
+    EXPECT_EQ(Drawn(), back);
+    EXPECT_EQ(HitAt(kCentre), "Back");
+    FieldBusiness();
+    EXPECT_EQ(HitAt(kCentre), "Back");
+    c.on();
+    EXPECT_EQ(Drawn(), both);
+    EXPECT_EQ(HitAt(kCentre), "Front");
+  }
+
+  // A group that lets rays through, added after the UI was hit: still drawn, no longer hit.
+  group = &panel.AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_EQ(Drawn(), both);
+  EXPECT_EQ(HitAt(kCentre), "Back");
+  group->SetEnabled(false);
+  EXPECT_EQ(HitAt(kCentre), "Front");
+
+  // New graphics join at once; a destroyed one leaves at once, before the frame ends.
+  MakeImage(panel, "Badge", {0.5f, 0.5f}, {50, 50});
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"Back", "Front", "Badge"}));
+  EXPECT_EQ(HitAt(kCentre), "Badge");
+  front.Destroy();
+  panel.FindChild("Badge")->Destroy();
+  EXPECT_EQ(Drawn(), back);
+  EXPECT_EQ(HitAt(kCentre), "Back");
+}
+
+TEST_F(UiTreeTest, UiMovedUnderASwitchedOffWorldObjectHidesAndShowsWithIt) {
+  GameObject& stash = engine.scenes.Current()->CreateObject("Stash");
+  stash.SetActive(false);
+  GameObject& hud = MakeCanvas(nullptr, "Hud", 5);
+  MakeImage(hud, "HudImg", {0.5f, 0.5f}, {200, 100});
+  GameObject& panel = MakeImage(*canvasObject, "PanelImg", {0.5f, 0.2f}, {200, 100});
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"PanelImg", "HudImg"}));
+  EXPECT_EQ(HitAt(kCentre), "HudImg");
+
+  hud.SetParent(&stash);  // a whole canvas
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"PanelImg"}));
+  EXPECT_EQ(HitAt(kCentre), "none");
+  stash.SetActive(true);  // the stash now holds UI: switching it counts
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"PanelImg", "HudImg"}));
+  EXPECT_EQ(HitAt(kCentre), "HudImg");
+  stash.SetActive(false);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"PanelImg"}));
+
+  panel.SetParent(&stash);  // a widget taken out of its canvas
+  EXPECT_TRUE(Drawn().empty());
+  stash.SetActive(true);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"HudImg"}));  // under no canvas now
+  panel.SetParent(canvasObject);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"PanelImg", "HudImg"}));
+
+  // Kept across a scene change with the UI system: the old scene's canvas goes.
+  hud.SetParent(nullptr);
+  engine.scenes.DontDestroyOnLoad(hud);
+  engine.scenes.DontDestroyOnLoad(*engine.scenes.Current()->FindPath("UI"));
+  engine.scenes.Register("next", [](Scene&) {});
+  engine.scenes.LoadSceneNow("next");
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"HudImg"}));
+  EXPECT_EQ(HitAt(kCentre), "HudImg");
+}
+
+// Rectangles asked before a change must match rectangles of a hierarchy built
+// afresh with the changed values.
+class UiLayoutTest : public UiTreeTest {
+ protected:
+  void SetUp() override {
+    UiTreeTest::SetUp();
+    a = &Chain(*canvasObject, "");
+    d = Deepest(*a);
+  }
+  // Canvas > A > B > C > D: a stretched panel, a box, a stretched box and a button.
+  GameObject& Chain(GameObject& parent, const std::string& suffix) {
+    GameObject& a = parent.CreateChild("A" + suffix);
+    a.AddComponent<RectTransform>().Stretch(20, 40, 60, 80);
+    GameObject& b = a.CreateChild("B");
+    b.AddComponent<RectTransform>().SetAnchoredBox({0.25f, 0.75f}, {300, 200}, {10, -20});
+    GameObject& c = b.CreateChild("C");
+    c.AddComponent<RectTransform>().Stretch(5, 5, 5, 5);
+    GameObject& d = c.CreateChild("D");
+    d.AddComponent<RectTransform>().SetAnchoredBox({1, 0}, {60, 30}, {-40, 20});
+    return a;
+  }
+  static GameObject* Deepest(GameObject& a) { return a.FindPath("B/C/D"); }
+  // A copy of the chain with the current values, never asked for a rectangle before.
+  RectTransform& Fresh() {
+    GameObject& twin = Chain(*canvasObject, std::to_string(++twins_));
+    std::vector<GameObject*> from{a, a->FindPath("B"), a->FindPath("B/C"), d};
+    std::vector<GameObject*> to{&twin, twin.FindPath("B"), twin.FindPath("B/C"), Deepest(twin)};
+    for (size_t i = 0; i < from.size(); ++i) {
+      RectTransform &s = Rt(*from[i]), &t = Rt(*to[i]);
+      t.anchorMin = s.anchorMin;
+      t.anchorMax = s.anchorMax;
+      t.pivot = s.pivot;
+      t.anchoredPosition = s.anchoredPosition;
+      t.sizeDelta = s.sizeDelta;
+      to[i]->transform = from[i]->transform;
+    }
+    return Rt(*Deepest(twin));
+  }
+  GameObject* a = nullptr;
+  GameObject* d = nullptr;
+  int twins_ = 0;
+};
+
+TEST_F(UiLayoutTest, ADeepRectangleFollowsEveryInputOfItsAncestors) {
+  GameObject& b = *a->FindPath("B");
+  GameObject& c = *a->FindPath("B/C");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool movesScale = false;
+  };
+  const Case cases[] = {
+      {"A anchorMin", [&] { Rt(*a).anchorMin = {0.1f, 0.2f}; }},
+      {"A anchorMax", [&] { Rt(*a).anchorMax = {0.8f, 0.9f}; }},
+      {"A pivot", [&] { Rt(*a).pivot = {0, 1}; }},
+      {"A anchoredPosition", [&] { Rt(*a).anchoredPosition = {30, -50}; }},
+      {"A sizeDelta", [&] { Rt(*a).sizeDelta = {-10, 40}; }},
+      {"A localPosition", [&] { a->transform.localPosition = {15, 25, 0}; }},
+      {"A localScale", [&] { a->transform.localScale = {0.5f, 2, 1}; }},
+      {"B localScale", [&] { b.transform.localScale = {1.5f, 0.75f, 1}; }},
+      {"B pivot", [&] { Rt(b).pivot = {0.2f, 0.9f}; }},
+      {"C sizeDelta", [&] { Rt(c).sizeDelta = {-30, -2}; }},
+      {"D own anchoredPosition", [&] { Rt(*d).anchoredPosition = {-70, 35}; }},
+      {"canvas reference resolution", [&] { canvas->referenceResolution = {1080, 1920}; }, true},
+      {"screen size", [&] { engine.SetScreen(Screen{1440, 2560, {0, 0, 1440, 2560}, 320}); }, true},
+      {"screen safe area", [&] { engine.SetScreen(Screen{1440, 2560, {0, 200, 1440, 2200}, 320}); }},
+      {"canvas safe area switched off", [&] { canvas->useSafeArea = false; }},
+      {"screen aspect", [&] { engine.SetScreen(Screen{1080, 1280, {0, 0, 1080, 1280}, 160}); }, true},
+      {"screen height", [&] { engine.SetScreen(Screen{1080, 1600, {0, 0, 1080, 1600}, 160}); }, true},
+      {"canvas match", [&] { canvas->matchWidthOrHeight = 0; }, true},
+  };
+  canvas->useSafeArea = true;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Rect before = Rt(*d).ScreenRect();
+    Rt(*a).ScreenRect();  // every level was asked before the change
+    float scaleBefore = canvas->ScaleFactor();
+    k.change();
+    Rect after = Rt(*d).ScreenRect();
+    EXPECT_FALSE(SameRect(after, before));
+    EXPECT_TRUE(SameRect(after, Fresh().ScreenRect()));
+    EXPECT_TRUE(SameRect(Rt(*d).CanvasRect(), Fresh().CanvasRect()));
+    // The scale factor agrees with a canvas that never answered before.
+    GameObject& other = engine.scenes.Current()->CreateObject("OtherCanvas");
+    Canvas& fresh = other.AddComponent<Canvas>();
+    fresh.referenceResolution = canvas->referenceResolution;
+    fresh.matchWidthOrHeight = canvas->matchWidthOrHeight;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), fresh.ScaleFactor());
+    EXPECT_EQ(canvas->ScaleFactor() != scaleBefore, k.movesScale);
+    other.Destroy();
+  }
+}
+
+TEST_F(UiLayoutTest, AParentsScaleReachesItsChildrenEvenWhenItsOwnRectangleIsEmpty) {
+  GameObject& pivot = canvasObject->CreateChild("Pivot");
+  pivot.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {0, 0});
+  GameObject& child = pivot.CreateChild("Child");
+  RectTransform& rt = child.AddComponent<RectTransform>();
+  rt.SetAnchoredBox({0.5f, 0.5f}, {100, 50}, {100, 0});
+  struct Case {
+    float scale;
+  } cases[] = {{1}, {0.5f}, {2}, {0.25f}};
+  for (auto& c : cases) {
+    pivot.transform.localScale = {c.scale, c.scale, 1};
+    Rect own = Rt(pivot).ScreenRect();
+    EXPECT_FLOAT_EQ(own.w, 0);  // nothing of the parent itself changes
+    Rect r = rt.ScreenRect();
+    EXPECT_FLOAT_EQ(r.w, 100 * c.scale) << c.scale;
+    EXPECT_FLOAT_EQ(r.h, 50 * c.scale) << c.scale;
+    EXPECT_FLOAT_EQ(r.x + r.w / 2, 360 + 100 * c.scale) << c.scale;
+  }
+  // The same through a grandparent's scale.
+  pivot.transform.localScale = {1, 1, 1};
+  EXPECT_FLOAT_EQ(rt.ScreenRect().w, 100);
+  pivot.SetParent(a);
+  Rect inA = rt.ScreenRect();
+  a->transform.localScale = {0.5f, 0.5f, 1};
+  EXPECT_FLOAT_EQ(rt.ScreenRect().w, inA.w * 0.5f);
+}
+
+TEST_F(UiLayoutTest, ALayoutScopeFreezesRectanglesOnlyWhileItLives) {
+  RectTransform& deep = Rt(*d);
+  Rect first = deep.ScreenRect();
+  {
+    RectTransform::LayoutScope scope;
+    EXPECT_TRUE(SameRect(deep.ScreenRect(), first));
+    Rt(*a).anchoredPosition = {100, 100};
+    EXPECT_TRUE(SameRect(deep.ScreenRect(), first));  // frozen for the pass
+    {
+      RectTransform::LayoutScope inner;
+      EXPECT_TRUE(SameRect(deep.ScreenRect(), first));
+    }
+    EXPECT_TRUE(SameRect(deep.ScreenRect(), first));
+  }
+  Rect moved = deep.ScreenRect();
+  EXPECT_FALSE(SameRect(moved, first));
+  EXPECT_TRUE(SameRect(moved, Fresh().ScreenRect()));
+  {
+    RectTransform::LayoutScope scope;
+    EXPECT_TRUE(SameRect(deep.ScreenRect(), moved));
+  }
+  Rt(*a).anchoredPosition = {-100, 0};
+  {
+    RectTransform::LayoutScope scope;  // a new pass sees the new values
+    Rect again = deep.ScreenRect();
+    EXPECT_FALSE(SameRect(again, moved));
+    EXPECT_TRUE(SameRect(again, Fresh().ScreenRect()));
+  }
+
+  // The raycast (a pass of its own) follows a widget that moved since the last one.
+  d->AddComponent<Image>();
+  Rect r = deep.ScreenRect();
+  Vector2 at{r.x + r.w / 2, r.y + r.h / 2};
+  EXPECT_EQ(HitAt(at), "D");
+  Rt(*a).anchoredPosition = {-100, 300};
+  EXPECT_EQ(HitAt(at), "none");
+  r = deep.ScreenRect();
+  EXPECT_EQ(HitAt({r.x + r.w / 2, r.y + r.h / 2}), "D");
+}
+
+TEST_F(UiLayoutTest, ARectangleOutsideEveryCanvasFollowsItsNewParent) {
+  // Screen-space rectangles hang on world objects: moving between them is no UI change.
+  Scene& s = *engine.scenes.Current();
+  GameObject& left = s.CreateObject("Left");
+  left.AddComponent<RectTransform>().SetAnchoredBox({0.25f, 0.5f}, {200, 200});
+  GameObject& right = s.CreateObject("Right");
+  right.AddComponent<RectTransform>().SetAnchoredBox({0.75f, 0.25f}, {100, 300});
+  GameObject& x = left.CreateChild("X");
+  x.AddComponent<RectTransform>().SetAnchoredBox({1, 1}, {40, 20});
+  Rect onLeft = Rt(x).ScreenRect();
+  x.SetParent(&right);
+  GameObject& twin = right.CreateChild("Twin");
+  twin.AddComponent<RectTransform>().SetAnchoredBox({1, 1}, {40, 20});
+  EXPECT_FALSE(SameRect(Rt(x).ScreenRect(), onLeft));
+  EXPECT_TRUE(SameRect(Rt(x).ScreenRect(), Rt(twin).ScreenRect()));
+}
+
+// The target the press of the current frame landed on, as widgets see it in their update.
+struct PressHitRecorder : Component {
+  std::vector<std::string> seen;
+  void Update() override {
+    Graphic* g = engine().scenes.FindObjectOfType<UiSystem>()->PressHitThisFrame();
+    seen.push_back(g ? g->gameObject().name() : "none");
+  }
+};
+
+TEST_F(UiTreeTest, ThePressHitIsTheTargetOfThisFramesPressOnly) {
+  Button& button = MakeButton(*canvasObject, "Btn", {0.5f, 0.5f}, {200, 100});
+  GameObject& icon = MakeImage(button.gameObject(), "Icon", {0, 0.5f}, {40, 40});
+  GameObject& label = button.gameObject().CreateChild("Label");
+  label.AddComponent<RectTransform>().Stretch();
+  label.AddComponent<Text>().SetText("Go");  // takes no rays: the press lands on the button
+  auto& recorder = engine.scenes.Current()->CreateObject("Recorder").AddComponent<PressHitRecorder>();
+  Rect iconRect = Rt(icon).ScreenRect();
+  Vector2 onIcon{iconRect.x + iconRect.w / 2, iconRect.y + iconRect.h / 2};
+  struct Step {
+    std::vector<std::pair<PointerPhase, Vector2>> events;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {{{PointerPhase::Down, kCentre}}, "Btn"},
+      {{}, "none"},  // still held: no press began this frame
+      {{{PointerPhase::Up, kCentre}}, "none"},
+      {{{PointerPhase::Down, {360, 1100}}}, "none"},  // on the field
+      {{{PointerPhase::Up, {360, 1100}}}, "none"},
+      {{{PointerPhase::Down, onIcon}, {PointerPhase::Up, onIcon}}, "Icon"},
+      {{}, "none"},
+      {{{PointerPhase::Down, kCentre}, {PointerPhase::Up, kCentre}}, "Btn"},
+  };
+  engine.Frame(1.0 / 60);  // the recorder starts
+  recorder.seen.clear();
+  std::vector<std::string> expected;
+  for (const Step& s : steps) {
+    for (auto& [phase, px] : s.events) engine.input.PushPointer(phase, 0, px);
+    engine.Frame(1.0 / 60);
+    expected.push_back(s.expected);
+  }
+  EXPECT_EQ(recorder.seen, expected);
+  EXPECT_EQ(probe->clicks, 1);  // the miss went to the field
 }
 
 }  // namespace

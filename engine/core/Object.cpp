@@ -168,6 +168,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   lookups_.clear();
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  if (raw->MarksUiTree()) MarkUiSubtree();
   scene_->Register(raw);
   if (scene_->running_ && activeInHierarchy()) {
     raw->awoken_ = true;

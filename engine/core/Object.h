@@ -52,6 +52,10 @@ class Component {
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationQuit() {}
 
+  // True for a component that makes its object's subtree a UI tree (a canvas):
+  // the object is marked as soon as the component is added (GameObject::MarkUiSubtree).
+  virtual bool MarksUiTree() const { return false; }
+
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 

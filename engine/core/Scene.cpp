@@ -12,7 +12,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name) {
-  HierarchyChanged();
+  ++hierarchyVersion_;  // a new root holds no UI tree yet
   roots_.push_back(std::make_unique<GameObject>(std::move(name), this, nullptr));
   return *roots_.back();
 }

@@ -15,7 +15,7 @@ class Canvas : public Component {
   int sortingOrder = 0;
   bool useSafeArea = true;
 
-  void Awake() override { gameObject().MarkUiSubtree(); }
+  bool MarksUiTree() const override { return true; }
 
   // Pixels per canvas unit for the engine's screen.
   float ScaleFactor() const;

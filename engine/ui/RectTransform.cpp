@@ -9,19 +9,13 @@
 
 namespace eng {
 
-const RectTransform::Links& RectTransform::Linked() const {
-  // Below a canvas only changes of the UI tree can move the links; a rectangle
-  // outside every canvas watches the whole hierarchy.
-  const uint64_t version = links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion();
-  if (links_.version != version) {
-    links_.own = gameObject().GetComponent<Canvas>();
-    links_.canvas = gameObject().GetComponentInParent<Canvas>();
-    GameObject* p = gameObject().parent();
-    links_.parent = p ? p->GetComponentInParent<RectTransform>() : nullptr;
-    links_.parentIsCanvas = links_.parent && links_.parent->gameObject().GetComponent<Canvas>();
-    links_.version = links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion();
-  }
-  return links_;
+void RectTransform::Relink() const {
+  links_.own = gameObject().GetComponent<Canvas>();
+  links_.canvas = gameObject().GetComponentInParent<Canvas>();
+  GameObject* p = gameObject().parent();
+  links_.parent = p ? p->GetComponentInParent<RectTransform>() : nullptr;
+  links_.parentIsCanvas = links_.parent && links_.parent->gameObject().GetComponent<Canvas>();
+  links_.version = links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion();
 }
 
 Canvas* RectTransform::GetCanvas() const { return Linked().canvas; }
@@ -53,13 +47,6 @@ Rect RectTransform::CanvasRectAndScale(Vector2& scale) const {
   return r;
 }
 
-// Bit for bit: a value that differs in any way (even a NaN for a NaN) is
-// worked out again.
-bool RectTransform::Same(const Inputs& a, const Inputs& b) {
-  static_assert(sizeof(Inputs) == 22 * sizeof(float), "floats only, no padding");
-  return std::memcmp(&a, &b, sizeof(Inputs)) == 0;
-}
-
 Rect RectTransform::ComputeRect(Vector2& scale) const {
   const Links& links = Linked();
   if (Canvas* canvas = links.own) {
@@ -68,36 +55,54 @@ Rect RectTransform::ComputeRect(Vector2& scale) const {
   }
   // The parent's rectangle, and the scale its own and its parents' scales make:
   // sizes and offsets of this rectangle are in the parent's scaled units.
-  Inputs in{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta,
-            gameObject().transform.localPosition, gameObject().transform.localScale, {}, {1, 1}};
-  Vector2& k = in.parentScale;
+  Rect parent;
+  Vector2 k{1, 1};
   if (RectTransform* p = links.parent) {
-    in.parent = p->CanvasRectAndScale(k);
-    Vector3 ps = p->gameObject().transform.localScale;
-    if (!links.parentIsCanvas) k = {k.x * ps.x, k.y * ps.y};
+    parent = p->CanvasRectAndScale(k);
+    if (!links.parentIsCanvas) {
+      const Vector3& ps = p->gameObject().transform.localScale;
+      k = {k.x * ps.x, k.y * ps.y};
+    }
   } else if (Canvas* c = links.canvas) {
-    in.parent = c->RootRect();
+    parent = c->RootRect();
   } else {
-    in.parent = {0, 0, float(engine().screen.width), float(engine().screen.height)};
+    parent = {0, 0, float(engine().screen.width), float(engine().screen.height)};
   }
   scale = k;
-  if (hasLast_ && Same(in, lastInputs_)) return lastRect_;
+  // The same inputs as last time give the same rectangle. They are compared bit
+  // for bit, a word at a time: a NaN never matches, so it is worked out again.
+  const Transform& t = gameObject().transform;
+  Inputs in;
+  in.f = {anchorMin.x,       anchorMin.y,       anchorMax.x,       anchorMax.y,       pivot.x,
+          pivot.y,           anchoredPosition.x, anchoredPosition.y, sizeDelta.x,       sizeDelta.y,
+          t.localPosition.x, t.localPosition.y, t.localScale.x,    t.localScale.y,    parent.x,
+          parent.y,          parent.w,          parent.h,          k.x,               k.y};
+  if (hasLast_ && in.SameAs(lastInputs_)) return lastRect_;
 
-  const Rect& parent = in.parent;
   float minX = parent.x + parent.w * anchorMin.x, maxX = parent.x + parent.w * anchorMax.x;
   float minY = parent.y + parent.h * anchorMin.y, maxY = parent.y + parent.h * anchorMax.y;
-  Vector3 s = in.localScale;
+  const Vector3 s = t.localScale;
   // Anchored spans already carry the parent's scale; fixed sizes take it here.
   float w = (maxX - minX) * s.x + sizeDelta.x * k.x * s.x;
   float h = (maxY - minY) * s.y + sizeDelta.y * k.y * s.y;
   // The anchored position is the pivot's offset from the anchors' reference point.
   float refX = minX + (maxX - minX) * pivot.x, refY = minY + (maxY - minY) * pivot.y;
-  float px = refX + (anchoredPosition.x + in.localPosition.x) * k.x;
-  float py = refY + (anchoredPosition.y + in.localPosition.y) * k.y;
+  float px = refX + (anchoredPosition.x + t.localPosition.x) * k.x;
+  float py = refY + (anchoredPosition.y + t.localPosition.y) * k.y;
   lastInputs_ = in;
   lastRect_ = {px - w * pivot.x, py - h * pivot.y, w, h};
   hasLast_ = true;
   return lastRect_;
+}
+
+bool RectTransform::Inputs::SameAs(const Inputs& o) const {
+  static_assert(sizeof(f) % sizeof(uint64_t) == 0);
+  uint64_t a[sizeof(f) / 8], b[sizeof(f) / 8];
+  std::memcpy(a, f.data(), sizeof(a));
+  std::memcpy(b, o.f.data(), sizeof(b));
+  uint64_t diff = 0;
+  for (size_t i = 0; i < sizeof(a) / 8; ++i) diff |= a[i] ^ b[i];
+  return diff == 0;
 }
 
 Rect RectTransform::ScreenRect() const {

@@ -2,7 +2,10 @@
 // The rectangle of a UI object, placed inside its parent's rectangle by anchors
 // (fractions of the parent, y up), a pivot, an anchored position and a size
 // delta, all in canvas units. The canvas turns canvas units into screen pixels.
+#include <array>
+
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -66,7 +69,13 @@ class RectTransform : public Component {
     RectTransform* parent = nullptr;
     bool parentIsCanvas = false;  // the parent rectangle is a canvas's root
   };
-  const Links& Linked() const;
+  // Below a canvas only changes of the UI tree can move the links; a rectangle
+  // outside every canvas watches the whole hierarchy.
+  const Links& Linked() const {
+    if (links_.version != (links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion())) Relink();
+    return links_;
+  }
+  void Relink() const;
   Rect ComputeRect(Vector2& parentScale) const;
   mutable Links links_;
   // The rectangle worked out in the current layout scope.
@@ -76,17 +85,16 @@ class RectTransform : public Component {
     Vector2 scale;
   };
   mutable Memo memo_;
-  // Everything the rectangle is worked out from, and the answer: a rectangle is
-  // worked out again only when one of them differs from the last time, so UI
-  // that stands still costs a comparison per frame, not a layout.
+  // Everything the rectangle was last worked out from (own anchors, pivot,
+  // position, size, local position and scale; the parent's rectangle and scale),
+  // and the answer: a rectangle is worked out again only when one of them
+  // differs, so UI that stands still costs a comparison per frame, not a layout.
+  // The z of position and scale play no part.
   struct Inputs {
-    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Vector3 localPosition, localScale;
-    Rect parent;
-    Vector2 parentScale;
+    std::array<float, 20> f;
+    bool SameAs(const Inputs& other) const;
   };
-  static bool Same(const Inputs& a, const Inputs& b);
-  mutable Inputs lastInputs_;
+  mutable Inputs lastInputs_{};
   mutable Rect lastRect_;
   mutable bool hasLast_ = false;
 };

@@ -661,5 +661,46 @@ TEST_F(UiTreeTest, ThePressHitIsTheTargetOfThisFramesPressOnly) {
   EXPECT_EQ(probe->clicks, 1);  // the miss went to the field
 }
 
+
+// A dialog built switched off: its canvas has not woken, yet moving a widget
+// inside it must still hang the widget on its new parent.
+TEST_F(UiLayoutTest, AWidgetMovedInsideASwitchedOffDialogHangsOnItsNewParent) {
+  GameObject& dialog = engine.scenes.Current()->CreateObject("Dialog");
+  dialog.SetActive(false);
+  dialog.AddComponent<Canvas>();
+  dialog.AddComponent<RectTransform>();
+  GameObject& panel = dialog.CreateChild("Panel");
+  panel.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {200, 200}, {100, 100});
+  GameObject& x = panel.CreateChild("X");
+  x.AddComponent<RectTransform>().SetAnchoredBox({0, 0}, {50, 50});
+  Rect inPanel = Rt(x).CanvasRect();
+  x.SetParent(&dialog);
+  GameObject& twin = dialog.CreateChild("Twin");
+  twin.AddComponent<RectTransform>().SetAnchoredBox({0, 0}, {50, 50});
+  EXPECT_FALSE(SameRect(Rt(x).CanvasRect(), inPanel));
+  EXPECT_TRUE(SameRect(Rt(x).CanvasRect(), Rt(twin).CanvasRect()));
+}
+
+// Before the first scene starts nothing has woken: a canvas under an object that
+// is switched off must still leave the drawing.
+TEST(UiBeforeTheFirstSceneTest, ACanvasUnderASwitchedOffObjectIsNotDrawn) {
+  MemoryPreferenceStore prefs;
+  Engine engine;
+  engine.prefs = &prefs;
+  Scene& keep = engine.scenes.Persistent();
+  UiSystem& ui = keep.CreateObject("UI").AddComponent<UiSystem>();
+  GameObject& holder = keep.CreateObject("Holder");
+  GameObject& hud = holder.CreateChild("Hud");
+  hud.AddComponent<Canvas>();
+  hud.AddComponent<RectTransform>();
+  hud.CreateChild("Img").AddComponent<Image>();
+  std::vector<Graphic*> list;
+  ui.CollectDrawList(list);
+  EXPECT_EQ(list.size(), 1u);
+  holder.SetActive(false);
+  ui.CollectDrawList(list);
+  EXPECT_TRUE(list.empty());
+}
+
 }  // namespace
 }  // namespace eng

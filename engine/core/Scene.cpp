@@ -121,26 +121,30 @@ void Scene::StartPending() {
 
 void Scene::Update() {
   StartPending();
-  RunPass(updaters_, updatersSorted_, &Component::skipUpdate_, [](Component& c) { c.Update(); });
+  RunPass(updatePass_, &Component::skipUpdate_, [](Component& c) { c.Update(); });
 }
 
 void Scene::LateUpdate() {
-  RunPass(lateUpdaters_, lateUpdatersSorted_, &Component::skipLateUpdate_, [](Component& c) { c.LateUpdate(); });
+  RunPass(lateUpdatePass_, &Component::skipLateUpdate_, [](Component& c) { c.LateUpdate(); });
 }
 
 template <class F>
-void Scene::RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Component::*skip, F&& call) {
-  // The pass list holds the active, enabled components that still take part,
-  // in execution order; it is rebuilt when components come or go, or anything
-  // in the hierarchy is switched on or off.
-  if (builtFor != sortedVersion_ || sortedDirty_ || hierarchyBuilt_[&list == &updaters_ ? 0 : 1] != hierarchyVersion_) {
+void Scene::RunPass(Pass& pass, bool Component::*skip, F&& call) {
+  std::vector<Component*>& list = pass.list;
+  if (pass.sortedFor != sortedVersion_ || sortedDirty_) {
     std::vector<Component*> all;
     SortedComponents(all);
-    list.clear();
+    pass.takers.clear();
     for (Component* c : all)
+      if (!(c->*skip)) pass.takers.push_back(c);
+    pass.sortedFor = sortedVersion_;
+    pass.builtAt = 0;
+  }
+  if (pass.builtAt != hierarchyVersion_) {
+    list.clear();
+    for (Component* c : pass.takers)
       if (!(c->*skip) && c->IsActiveAndEnabled()) list.push_back(c);
-    builtFor = sortedVersion_;
-    hierarchyBuilt_[&list == &updaters_ ? 0 : 1] = hierarchyVersion_;
+    pass.builtAt = hierarchyVersion_;
   }
   // Pointers stay valid for the whole frame: destroyed components are only
   // freed by CollectDestroyed at the end of it, and only this pass changes the
@@ -156,7 +160,9 @@ void Scene::RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Comp
     if (c->*skip) dropped = true;
   }
   if (dropped) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return c->*skip; }), list.end());
+    auto left = [&](Component* c) { return c->*skip; };
+    list.erase(std::remove_if(list.begin(), list.end(), left), list.end());
+    pass.takers.erase(std::remove_if(pass.takers.begin(), pass.takers.end(), left), pass.takers.end());
   }
 }
 

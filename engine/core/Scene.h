@@ -142,11 +142,18 @@ class Scene {
   static inline uint64_t uiVersion_ = 1;
   mutable std::vector<Component*> sorted_;
   mutable uint64_t sortedVersion_ = 0;
-  std::vector<Component*> updaters_, lateUpdaters_;
-  uint64_t updatersSorted_ = ~0ull, lateUpdatersSorted_ = ~0ull;
-  uint64_t hierarchyBuilt_[2] = {0, 0};  // hierarchy version each pass list was built at
+  // One frame pass (Update or LateUpdate). `takers` are the components, in
+  // execution order, that have not shown that they leave the pass alone; it is
+  // rebuilt only when components come or go. `list` holds the takers that are
+  // active and enabled, rebuilt from `takers` when the hierarchy changes.
+  struct Pass {
+    std::vector<Component*> takers, list;
+    uint64_t sortedFor = ~0ull;  // sortedVersion_ the takers were taken at
+    uint64_t builtAt = 0;        // hierarchy version the list was built at
+  };
+  Pass updatePass_, lateUpdatePass_;
   template <class F>
-  void RunPass(std::vector<Component*>& list, uint64_t& builtFor, bool Component::*skip, F&& call);
+  void RunPass(Pass& pass, bool Component::*skip, F&& call);
   // Components added or removed (or objects destroyed) since the scene began.
   uint64_t componentsVersion_ = 1;
   struct TypeEntry {

@@ -144,10 +144,15 @@ void TweenManager::Update(const FrameClock& clock) {
   for (size_t i = 0; i < count; ++i) {
     TweenNode* t = live_[i].get();
     if (!t || t->killed) continue;
+    if (t->paused || t->complete) {
+      // Resting (a kept tween played to its end, or paused): when it moves again
+      // it starts from that frame's delta, as if it had been followed all along.
+      t->lastNow = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
     const double now = clock.Now(t->timeKind);
     double dt = std::isnan(t->lastNow) ? clock.Delta(t->timeKind) : now - t->lastNow;
     t->lastNow = now;
-    if (t->paused || t->complete) continue;
     if (!(dt > 0)) dt = 0;
     dt *= t->timeScale;
     // A frozen clock moves nothing; only a tween without delay that has not

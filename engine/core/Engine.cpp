@@ -9,7 +9,10 @@ namespace eng {
 Engine::Engine() : scheduler_(std::make_unique<Scheduler>(time)), tweens_(std::make_unique<TweenManager>(time)) {}
 
 Engine::~Engine() {
+  // Every scene goes while the services its components let go of in OnDestroy
+  // (overlays, input, tweens) still stand: the members below `scenes` die first.
   scenes.UnloadCurrent();
+  scenes.Persistent().Shutdown();
   tweens_->Clear();
 }
 

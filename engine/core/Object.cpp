@@ -148,7 +148,10 @@ void GameObject::MarkDestroyed() {
   destroyed_ = true;
   Changed();
   ++scene_->componentsVersion_;
-  for (auto& c : components_) {
+  // By index: a callback may add a component or a child to the dying object
+  // (which then goes with it) and move the lists.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
     if (c->destroyed_) continue;
     if (c->onEnableCalled_) {
       c->onEnableCalled_ = false;
@@ -159,7 +162,7 @@ void GameObject::MarkDestroyed() {
     if (c->awoken_) c->OnDestroy();
   }
   lookups_.clear();  // the callbacks may have asked again
-  for (auto& ch : children_) ch->MarkDestroyed();
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->MarkDestroyed();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -369,6 +370,38 @@ TEST_F(SceneTest, OnlyChangesInOrAboveAUiTreeMoveTheUiVersion) {
     EXPECT_NE(Scene::HierarchyVersion(), hierarchy) << c.what;
     EXPECT_EQ(Scene::UiVersion() != uiVersion, c.movesUi) << c.what;
   }
+}
+
+
+// A dying component that leaves something behind on its own object: many at
+// once, so the lists it grows must move in memory while they are walked.
+struct Bequest : Component {
+  void OnDestroy() override {
+    for (int i = 0; i < 16; ++i) {
+      gameObject().AddComponent<Probe>("late" + std::to_string(i));
+      gameObject().CreateChild("heir" + std::to_string(i)).AddComponent<Probe>("heir" + std::to_string(i));
+    }
+  }
+};
+
+TEST_F(SceneTest, WhatADyingComponentAddsToItsObjectGoesWithIt) {
+  GameObject* o = nullptr;
+  engine.scenes.Register("s", [&](Scene& s) {
+    o = &s.CreateObject("o");
+    o->AddComponent<Bequest>();
+    o->CreateChild("first");
+  });
+  engine.scenes.LoadSceneNow("s");
+  engine.Frame(1.0 / 60);
+  g_calls.clear();
+  o->Destroy();
+  EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+  for (const auto& child : o->children()) EXPECT_TRUE(child->destroyed()) << child->name();
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late15.OnDestroy"), 1);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "heir15.OnDestroy"), 1);
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(engine.scenes.Current()->roots().empty());
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late0.Update"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // simulated seconds per wall-clock second (goal: at least 10 000 on one core); the
 // reference in the same run is the same hour with an empty field and no input, so
 // the ratio shows what play itself costs.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -122,6 +124,56 @@ void BM_DriverHourIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_DriverHourIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The floor under the frame commits: raw SQLite in the same journal and sync
+// modes, committing as many transactions as the hour of play did, each with
+// what a typical frame commit holds (the save stamp; every third one also a
+// crate-sized list of elements, as the taps save the field). What is left above
+// it is the store's own cost.
+double RawCommitSeconds(long commits) {
+  fs::path dir = fs::temp_directory_path() / "quillmoor-bench-driver-raw";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  sqlite3* db = nullptr;
+  double seconds = 0;
+  if (sqlite3_open((dir / "prefs.sqlite3").c_str(), &db) == SQLITE_OK &&
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_exec(db, eng::SqlitePreferenceStore::kSchema, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_stmt *begin = nullptr, *commit = nullptr, *upsert = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                       -1, &upsert, nullptr);
+    auto step = [](sqlite3_stmt* st) {
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    };
+    auto put = [&](const char* key, const std::string& value) {
+      sqlite3_bind_text(upsert, 1, key, -1, SQLITE_STATIC);
+      sqlite3_bind_text(upsert, 2, value.data(), int(value.size()), SQLITE_STATIC);
+      step(upsert);
+    };
+    std::string elements(2500, 'e');
+    auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < commits; ++i) {
+      step(begin);
+      put("last_save_time", std::to_string(639000000000000000LL + i * 166667));
+      if (i % 3 == 0) {
+        elements[size_t(i) % elements.size()] = char('a' + i % 26);
+        put("elements_v2", elements);
+      }
+      step(commit);
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (sqlite3_stmt* st : {begin, commit, upsert}) sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  fs::remove_all(dir);
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +191,11 @@ int main(int argc, char** argv) {
     qmbench::PrintFigure("driver: frame commits in the hour of play", double(g_play.commits.commits), "commits");
     qmbench::PrintFigure("driver: wall time share of the frame commits", commitShare * 100, "%");
     qmbench::PrintFigure("driver: the game apart from the commits", gameOnly, "simulated s per wall s");
+    const double raw = RawCommitSeconds(g_play.commits.commits);
+    qmbench::PrintFigure("driver: raw SQLite, as many commits as the hour of play", raw * 1000, "ms");
+    qmbench::PrintFigure("driver: the frame commits of the hour of play", g_play.commits.seconds * 1000, "ms");
+    qmbench::PrintRatio("driver: the store's frame commits against raw SQLite commits", raw > 0 ? g_play.commits.seconds / raw : 0,
+                        "<=", 1.5);
     qmbench::PrintRatio("driver: simulated seconds per wall second, 6 x 6 field in play", speed, ">=", 10000);
     qmbench::PrintRatio("driver: cost of play against the idle field", idle > 0 && speed > 0 ? idle / speed : 0,
                         "<=", 3);

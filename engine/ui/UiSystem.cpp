@@ -87,7 +87,15 @@ Vector2 CanvasPos(const Graphic* g, Vector2 px) {
 }  // namespace
 
 Graphic* UiSystem::PressHitThisFrame() const {
-  return pressFrame_ == engine().time.FrameCount() ? pressHit_ : nullptr;
+  if (pressFrame_ != engine().time.FrameCount() || !pressHit_) return nullptr;
+  // The UI changed since the press (a dialog closed, a scene went): the target
+  // counts only while it is still drawn.
+  if (pressUiVersion_ != Scene::UiVersion()) {
+    const std::vector<Graphic*>& list = CachedDrawList();
+    if (std::find(list.begin(), list.end(), pressHit_) == list.end()) pressHit_ = nullptr;
+    pressUiVersion_ = Scene::UiVersion();
+  }
+  return pressHit_;
 }
 
 bool UiSystem::HandlePointer(PointerPhase phase, const PointerEventData& e) {
@@ -95,6 +103,7 @@ bool UiSystem::HandlePointer(PointerPhase phase, const PointerEventData& e) {
     Graphic* hit = RaycastAt(e.screenPosition);
     pressHit_ = hit;
     pressFrame_ = engine().time.FrameCount();
+    pressUiVersion_ = Scene::UiVersion();
     if (!hit) return false;
     pressed_ = InParents<Selectable>(hit->gameObject());
     if (pressed_ && !pressed_->IsInteractable()) pressed_ = nullptr;

@@ -45,8 +45,9 @@ class UiSystem : public Component, public IUiInputLayer {
   mutable std::vector<Graphic*> drawCache_;
   mutable uint64_t drawCacheVersion_ = 0;
   const std::vector<Graphic*>& CachedDrawList() const;
-  Graphic* pressHit_ = nullptr;
+  mutable Graphic* pressHit_ = nullptr;
   long pressFrame_ = -1;
+  mutable uint64_t pressUiVersion_ = 0;
   Selectable* pressed_ = nullptr;
   ScrollRect* scroll_ = nullptr;
   bool scrolling_ = false;

@@ -662,6 +662,21 @@ TEST_F(UiTreeTest, ThePressHitIsTheTargetOfThisFramesPressOnly) {
 }
 
 
+// A scene loaded at once in the middle of a frame takes the pressed button with
+// it: the press target is gone for the rest of the frame, not left dangling.
+TEST_F(UiTreeTest, ThePressHitGoesWithTheSceneOfItsTarget) {
+  Scene& scene = *engine.scenes.Current();
+  scene.MoveRootTo(*scene.FindPath("UI"), engine.scenes.Persistent());
+  engine.scenes.Register("next", [](Scene& s) { s.CreateObject("Nothing"); });
+  MakeButton(*canvasObject, "Btn", {0.5f, 0.5f}, {200, 100});
+  engine.Frame(1.0 / 60);
+  engine.input.PushPointer(PointerPhase::Down, 0, kCentre);
+  engine.Frame(1.0 / 60);
+  ASSERT_NE(Ui().PressHitThisFrame(), nullptr);
+  ASSERT_TRUE(engine.scenes.LoadSceneNow("next"));
+  EXPECT_EQ(Ui().PressHitThisFrame(), nullptr);
+}
+
 // A dialog built switched off: its canvas has not woken, yet moving a widget
 // inside it must still hang the widget on its new parent.
 TEST_F(UiLayoutTest, AWidgetMovedInsideASwitchedOffDialogHangsOnItsNewParent) {

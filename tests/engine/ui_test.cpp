@@ -449,6 +449,16 @@ class UiLayoutTest : public UiTreeTest {
     a = &Chain(*canvasObject, "");
     d = Deepest(*a);
   }
+  // Moves `x` (anchored as given) under `to`: it must leave where it was and sit
+  // where a twin made there sits.
+  void ExpectMovesLikeATwin(GameObject& x, GameObject& to, Vector2 anchor, Vector2 size) {
+    const Rect before = Rt(x).ScreenRect();
+    x.SetParent(&to);
+    GameObject& twin = to.CreateChild("Twin");
+    twin.AddComponent<RectTransform>().SetAnchoredBox(anchor, size);
+    EXPECT_FALSE(SameRect(Rt(x).ScreenRect(), before));
+    EXPECT_TRUE(SameRect(Rt(x).ScreenRect(), Rt(twin).ScreenRect()));
+  }
   // Canvas > A > B > C > D: a stretched panel, a box, a stretched box and a button.
   GameObject& Chain(GameObject& parent, const std::string& suffix) {
     GameObject& a = parent.CreateChild("A" + suffix);
@@ -609,12 +619,7 @@ TEST_F(UiLayoutTest, ARectangleOutsideEveryCanvasFollowsItsNewParent) {
   right.AddComponent<RectTransform>().SetAnchoredBox({0.75f, 0.25f}, {100, 300});
   GameObject& x = left.CreateChild("X");
   x.AddComponent<RectTransform>().SetAnchoredBox({1, 1}, {40, 20});
-  Rect onLeft = Rt(x).ScreenRect();
-  x.SetParent(&right);
-  GameObject& twin = right.CreateChild("Twin");
-  twin.AddComponent<RectTransform>().SetAnchoredBox({1, 1}, {40, 20});
-  EXPECT_FALSE(SameRect(Rt(x).ScreenRect(), onLeft));
-  EXPECT_TRUE(SameRect(Rt(x).ScreenRect(), Rt(twin).ScreenRect()));
+  ExpectMovesLikeATwin(x, right, {1, 1}, {40, 20});
 }
 
 // The target the press of the current frame landed on, as widgets see it in their update.
@@ -688,12 +693,7 @@ TEST_F(UiLayoutTest, AWidgetMovedInsideASwitchedOffDialogHangsOnItsNewParent) {
   panel.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {200, 200}, {100, 100});
   GameObject& x = panel.CreateChild("X");
   x.AddComponent<RectTransform>().SetAnchoredBox({0, 0}, {50, 50});
-  Rect inPanel = Rt(x).CanvasRect();
-  x.SetParent(&dialog);
-  GameObject& twin = dialog.CreateChild("Twin");
-  twin.AddComponent<RectTransform>().SetAnchoredBox({0, 0}, {50, 50});
-  EXPECT_FALSE(SameRect(Rt(x).CanvasRect(), inPanel));
-  EXPECT_TRUE(SameRect(Rt(x).CanvasRect(), Rt(twin).CanvasRect()));
+  ExpectMovesLikeATwin(x, dialog, {0, 0}, {50, 50});
 }
 
 // Before the first scene starts nothing has woken: a canvas under an object that

@@ -4,8 +4,7 @@
 // simulated seconds per wall-clock second (goal: at least 10 000 on one core); the
 // reference in the same run is the same hour with an empty field and no input, so
 // the ratio shows what play itself costs.
-#include <sqlite3.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "app/Application.h"
 #include "app/ScriptDriver.h"
 #include "bench/bench_util.h"
+#include "bench/raw_prefs_db.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 
@@ -133,43 +133,25 @@ double RawCommitSeconds(long commits) {
   fs::path dir = fs::temp_directory_path() / "quillmoor-bench-driver-raw";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  sqlite3* db = nullptr;
   double seconds = 0;
-  if (sqlite3_open((dir / "prefs.sqlite3").c_str(), &db) == SQLITE_OK &&
-      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-      sqlite3_exec(db, eng::SqlitePreferenceStore::kSchema, nullptr, nullptr, nullptr) == SQLITE_OK) {
-    sqlite3_stmt *begin = nullptr, *commit = nullptr, *upsert = nullptr;
-    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                       -1, &upsert, nullptr);
-    auto step = [](sqlite3_stmt* st) {
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    };
-    auto put = [&](const char* key, const std::string& value) {
-      sqlite3_bind_text(upsert, 1, key, -1, SQLITE_STATIC);
-      sqlite3_bind_text(upsert, 2, value.data(), int(value.size()), SQLITE_STATIC);
-      step(upsert);
-    };
+  try {
+    qmbench::RawPrefsDb db(dir / "prefs.sqlite3");
     std::string elements(2500, 'e');
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < commits; ++i) {
-      step(begin);
-      put("last_save_time", std::to_string(639000000000000000LL + i * 166667));
+      db.Exec("BEGIN IMMEDIATE");
+      db.Put("last_save_time", std::to_string(639000000000000000LL + i * 166667));
       if (i % 3 == 0) {
         elements[size_t(i) % elements.size()] = char('a' + i % 26);
-        put("elements_v2", elements);
+        db.Put("elements_v2", elements);
       }
-      step(commit);
+      db.Exec("COMMIT");
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (sqlite3_stmt* st : {begin, commit, upsert}) sqlite3_finalize(st);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "raw SQLite reference failed: %s\n", e.what());
+    seconds = 0;
   }
-  sqlite3_close(db);
   fs::remove_all(dir);
   return seconds;
 }

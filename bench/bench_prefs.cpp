@@ -3,7 +3,6 @@
 // 10 000 upserts in one raw transaction. Both sides use a database in their own
 // temporary folder on the same file system, the same schema, key set, write
 // order and values, WAL with synchronous=NORMAL, and a statement prepared once.
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/raw_prefs_db.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 
 namespace fs = std::filesystem;
@@ -53,11 +53,6 @@ const Workload& Work() {
   return w;
 }
 
-void Check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
 void BM_StoreWrites(benchmark::State& state) {
   TempDir dir;
   auto store = eng::SqlitePreferenceStore::Open(dir.path());
@@ -82,41 +77,19 @@ void BM_StoreWrites(benchmark::State& state) {
 
 void BM_RawSqliteUpserts(benchmark::State& state) {
   TempDir dir;
-  sqlite3* db = nullptr;
-  const std::string file = (dir.path() / "prefs.sqlite3").string();
-  Check(sqlite3_open(file.c_str(), &db), db, "open");
-  Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db, "wal");
-  Check(sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db, "synchronous");
-  Check(sqlite3_exec(db, eng::SqlitePreferenceStore::kSchema, nullptr, nullptr, nullptr), db, "schema");
-  sqlite3_stmt* upsert = nullptr;
-  Check(sqlite3_prepare_v3(db,
-                           "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                           -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr),
-        db, "prepare");
+  qmbench::RawPrefsDb db(dir.path() / "prefs.sqlite3");
   const Workload& w = Work();
   auto pass = [&](int64_t round) {
-    Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+    db.Exec("BEGIN IMMEDIATE");
     for (int i = 0; i < kWrites; ++i) {
-      const std::string& key = w.Key(i);
-      sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
-      std::string text;
-      if (Workload::IsInt(i)) {
-        sqlite3_bind_int64(upsert, 2, Workload::IntValue(round, i));
-      } else {
-        text = Workload::TextValue(round, i);
-        sqlite3_bind_text(upsert, 2, text.data(), int(text.size()), SQLITE_STATIC);
-      }
-      Check(sqlite3_step(upsert), db, "upsert");
-      sqlite3_reset(upsert);
+      if (Workload::IsInt(i)) db.Put(w.Key(i), Workload::IntValue(round, i));
+      else db.Put(w.Key(i), Workload::TextValue(round, i));
     }
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    db.Exec("COMMIT");
   };
   pass(0);
   int64_t round = 1;
   for (auto _ : state) pass(round++);
-  sqlite3_finalize(upsert);
-  sqlite3_close(db);
   state.counters["writes"] = benchmark::Counter(double(kWrites), benchmark::Counter::kIsIterationInvariantRate);
 }
 

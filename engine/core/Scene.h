@@ -111,9 +111,10 @@ class Scene {
     ++uiVersion_;
   }
   // As HierarchyVersion, but moved only by changes that can touch a UI tree: in
-  // or above a subtree marked as UI (GameObject::MarkUiSubtree), or a move of
-  // objects between parents or scenes. The field's objects coming and going
-  // leave it alone, so the UI's caches survive them.
+  // or above a subtree marked as UI (GameObject::MarkUiSubtree), a move into or
+  // out of one, a move between scenes or a HierarchyChanged() call. The field's
+  // objects coming, going and changing cells leave it alone, so the UI's caches
+  // survive them.
   static uint64_t UiVersion() { return uiVersion_; }
 
   // Moves a root object (and its subtree) into another scene (surviving a scene change).

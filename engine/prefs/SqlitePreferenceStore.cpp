@@ -1,8 +1,8 @@
 #include "engine/prefs/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
-#include <chrono>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>

@@ -1,10 +1,10 @@
 #include "game/economy/ProfitPopUp.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include <algorithm>
-
 #include "engine/tween/Ease.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"

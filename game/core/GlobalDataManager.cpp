@@ -19,6 +19,7 @@
 #include "game/services/AdProvider.h"
 #include "game/services/AdsManager.h"
 #include "game/persistence/SaveLoad.h"
+#include "game/shops/CoinShop.h"
 #include "game/shops/CrystalShop.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/SimpleMessageBox.h"
@@ -33,6 +34,7 @@ struct GlobalDataManager::Owned {
   std::unique_ptr<qm::CoinsManager> coinsManager;
   std::unique_ptr<qm::VibrationManager> vibrationManager;
   std::unique_ptr<qm::AudioManager> audioManager;
+  std::unique_ptr<qm::CoinShop> coinShop;
   std::unique_ptr<qm::CrystalShop> crystalShop;
   std::unique_ptr<qm::SaveLoad> saveLoad;
 };
@@ -130,6 +132,20 @@ void GlobalDataManager::Awake() {
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 25. the coin shop
+  {
+    qm::CoinShop::Services s;
+    s.coinsManager = coinsManager_;
+    s.boostManager = boosterManager_;
+    s.eventManager = eventManager_.get();
+    s.adProvider = adProvider_;
+    s.gameConfig = Config();
+    s.resourceManager = resourceManager_;
+    s.prefs = engine().prefs;
+    s.clock = engine().wallClock;
+    owned_->coinShop = std::make_unique<qm::CoinShop>(s);
+    coinShop_ = owned_->coinShop.get();
+  }
   // 26. the element shop
   owned_->crystalShop = std::make_unique<qm::CrystalShop>(
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,

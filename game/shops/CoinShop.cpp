@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/EventManager.h"
@@ -12,6 +10,7 @@
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/TimeUtils.h"
+#include "game/services/ABTestMagager.h"
 #include "game/services/AdProvider.h"
 
 namespace qm {
@@ -110,18 +109,7 @@ bool CoinShop::BuyAdWatchBooster(const Commodity& commodity) {
 // --- The rewarded gift collector.
 
 bool CoinShop::InAppVideo2() const {
-  if (!s_.prefs) return false;
-  const std::string text = s_.prefs->GetString(AB_TESTS_KEY, "");
-  if (text.empty()) return false;  // no group yet: the default group
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) {
-    if (badAbTests_ == text) return false;
-    badAbTests_ = text;  // said once per stored text
-    eng::Log::Error(std::string(LOG) + "\"" + AB_TESTS_KEY + "\" is not a JSON object; the default group applies");
-    return false;
-  }
-  auto it = j.find(AB_TEST_REWARD_COLLECTOR);
-  return it != j.end() && it->is_number_integer() && it->get<int64_t>() == GROUP_IN_APP_VIDEO2;
+  return s_.abTests && s_.abTests->GetGroup(ABTest::RewardCollector) == ABTestGroup::InAppVideo2;
 }
 
 bool CoinShop::CollectorFirstClaimed() const { return s_.prefs && s_.prefs->GetInt(REWARDED_COLLECTOR_FIRST, 0) != 0; }

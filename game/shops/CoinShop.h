@@ -25,6 +25,7 @@ class IWallClock;
 
 namespace qm {
 
+class ABTestMagager;
 class AdProvider;
 class BoostManager;
 class CoinsManager;
@@ -39,10 +40,6 @@ class CoinShop {
 
   static constexpr const char* REWARDED_COLLECTOR_COUNTER = "rewarded_collector_counter";
   static constexpr const char* REWARDED_COLLECTOR_FIRST = "rewarded_collector_first";
-  // The player's A/B groups: a JSON object of test name to group number.
-  static constexpr const char* AB_TESTS_KEY = "ab_tests";
-  static constexpr const char* AB_TEST_REWARD_COLLECTOR = "RewardCollector";
-  static constexpr int64_t GROUP_IN_APP_VIDEO2 = 0;
   // The first gift of the InAppVideo2 group: 10 coins for 2 videos.
   static constexpr double IN_APP_VIDEO2_FIRST_GIFT = 10;
   static constexpr int32_t IN_APP_VIDEO2_FIRST_VIDEOS = 2;
@@ -58,6 +55,7 @@ class CoinShop {
     ResourceManager* resourceManager = nullptr;
     eng::IPreferenceStore* prefs = nullptr;
     const eng::IWallClock* clock = nullptr;
+    ABTestMagager* abTests = nullptr;  // none: every test answers its default group
   };
   explicit CoinShop(const Services& services);
 
@@ -116,7 +114,6 @@ class CoinShop {
   PurchaseCallback purchaseCallback_;
   std::optional<Commodity> lastCommodity_;
   mutable std::optional<std::vector<Commodity>> commodities_;
-  mutable std::string badAbTests_;
 };
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 #include "game/core/GameConfig.h"
 #include "game/economy/TimeUtils.h"
+#include "game/services/ABTestMagager.h"
 #include "game/shops/CoinShop.h"
 #include "tests/game/economy/experience_world.h"
 
@@ -45,6 +46,7 @@ class CoinShopTest : public ::testing::Test {
     s.resourceManager = &w.resources();
     s.prefs = &w.prefs;
     s.clock = &w.clock;
+    s.abTests = w.registry().ABTestMagager();
     shop = std::make_unique<CoinShop>(s);
   }
   testing::ProgressionWorld w;
@@ -164,7 +166,8 @@ TEST_F(CoinShopTest, TheInAppVideo2GroupGetsTenCoinsForTwoVideosTheFirstTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.abTests);
     w.prefs.DeleteAll();
-    if (*c.abTests) w.prefs.SetString(CoinShop::AB_TESTS_KEY, c.abTests);
+    if (*c.abTests) w.prefs.SetString(ABTestMagager::SAVE_KEY, c.abTests);
+    w.registry().ABTestMagager()->Load();
     EXPECT_EQ(shop->CollectorVideosNeeded(), c.firstVideos);
     EXPECT_DOUBLE_EQ(shop->GetRewardedCollectorGift(), c.firstGift);
     for (int i = 0; i < c.firstVideos; ++i) ASSERT_TRUE(shop->AddCollectorVideo());

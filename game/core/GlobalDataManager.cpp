@@ -82,6 +82,10 @@ void GlobalDataManager::Awake() {
     services.scheduler = &engine().scheduler();
     services.dataDir = engine().dataDir;
     services.appVersion = QM_VERSION;
+    services.lastCoinShopCommodity = [this] {
+      const qm::Commodity* c = coinShop_ ? coinShop_->LastCommodity() : nullptr;
+      return c ? c->GetID() : std::string();
+    };
     owned_->analyticsManager = std::make_unique<qm::AnalyticsManager>(std::move(services));
     analyticsManager_ = owned_->analyticsManager.get();
   }

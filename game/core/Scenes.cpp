@@ -31,6 +31,7 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/MessageBoxCoinShop.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/SimpleMessageBox.h"
@@ -99,8 +100,11 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
   MessageBoxTimeWarp::CreateObject(canvas);
+  // The coin shop.
+  MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   // The level and multiplier badges in their places; the income rate under each
   // crystal counter, whose icon shakes while a time warp pays.
   if (screen.levelSlot) LevelIndicator::CreateObject(screen.levelSlot->gameObject(), {0, 0});

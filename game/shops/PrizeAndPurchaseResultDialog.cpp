@@ -111,16 +111,7 @@ void PrizeAndPurchaseResultDialog::Show(const ResultItem& item, std::function<vo
         w->Setup(resultItem.duration);
       }
   showing_ = true;
-  eng::GameObject& self = gameObject();
-  engine().tweens().Kill(this);
-  self.transform.localScale = {0, 0, 0};
-  self.SetActive(true);
-  eng::GameObject* o = &self;
-  pop_ = engine()
-             .tweens()
-             .To([o] { return o->transform.localScale.x; }, [o](float v) { o->transform.localScale = {v, v, v}; }, 1.f,
-                 POP_TIME)
-             .SetTarget(this);
+  UIPrizeDescription::PopIn(gameObject(), this);
   if (timerLabel) timerLabel->gameObject().SetActive(false);
   if (btnOk) {
     btnOk->gameObject().SetActive(true);
@@ -215,14 +206,7 @@ void PrizeAndPurchaseResultDialog::Hide(bool immediate) {
     Finish();
     return;
   }
-  eng::GameObject* o = &gameObject();
-  o->transform.localScale = {1, 1, 1};
-  pop_ = engine()
-             .tweens()
-             .To([o] { return o->transform.localScale.x; }, [o](float v) { o->transform.localScale = {v, v, v}; }, 0.f,
-                 POP_TIME)
-             .SetTarget(this)
-             .OnComplete([this] { Finish(); });
+  UIPrizeDescription::ShrinkOut(gameObject(), this, [this] { Finish(); });
 }
 
 void PrizeAndPurchaseResultDialog::Finish() {
@@ -246,55 +230,18 @@ PrizeAndPurchaseResultDialog& PrizeAndPurchaseResultDialog::CreateObject(eng::Ga
   AddImage(panel, "content", {488, 528}, {0, 0}, "", {1.0f, 0.97f, 0.89f, 1});
   auto& dlg = panel.AddComponent<PrizeAndPurchaseResultDialog>();
 
-  const eng::Color ink{0.24f, 0.16f, 0.10f, 1};
-  // One content group: an icon on a plate and one or two lines under it.
-  auto group = [&](const std::string& groupName, const std::string& iconSprite, bool twoLines) -> eng::GameObject& {
-    eng::GameObject& g = AddRect(panel, groupName, {488, 400}, {0, 60}).gameObject();
-    auto& d = g.AddComponent<UIPrizeDescription>();
-    AddImage(g, "plate", {190, 190}, {0, 70}, "", {1, 1, 1, 0.9f});
-    d.icon = &AddImage(g, "icon", {150, 150}, {0, 70}, iconSprite);
-    d.icon->preserveAspect = true;
-    d.txtDescr = &AddText(g, "txtDescr", {460, twoLines ? 70.f : 120.f}, {0, twoLines ? -70.f : -90.f}, "", 52);
-    d.txtDescr->bold = true;
-    d.txtDescr->color = ink;
-    if (twoLines) {
-      d.txtDescr2 = &AddText(g, "txtDescr2", {460, 50}, {0, -130}, "", 32);
-      d.txtDescr2->color = ink;
-    }
-    g.SetActive(false);
-    return g;
+  auto group = [&panel](const char* groupName, const char* iconSprite, bool twoLines) {
+    return &UIPrizeDescription::CreateGroup(panel, groupName, iconSprite, twoLines).gameObject();
   };
-  dlg.coinsContainer = &group("coinsContainer", "sprites/ui/coin", false);
-  dlg.multiplierBoosterContainer = &group("multiplierBoosterContainer", "emoji:26a1", true);
-  dlg.simpleContainer = &group("simpleContainer", "sprites/ui/empty", false);
-  dlg.crystalsContainer = &group("crystalsContainer", "sprites/ui/crystal_life", false);
-  dlg.adWatchBoosterContainer = &group("adWatchBoosterContainer", "emoji:1f4fa", false);
-  dlg.timeWarpContainer = &group("timeWarpContainer", "emoji:23e9", false);
-  {
-    eng::GameObject& tw = *dlg.timeWarpContainer;
-    const struct {
-      ElementType kind;
-      const char* name;
-      float x;
-    } kinds[] = {{ElementType::Life, "lifeProfit", -115}, {ElementType::Inanimate, "inanimateProfit", 115}};
-    for (int i = 0; i < 2; ++i) {
-      eng::GameObject& o = AddRect(tw, kinds[i].name, {220, 60}, {kinds[i].x, -150}).gameObject();
-      auto& w = o.AddComponent<UITimeWarpFutureProfit>();
-      w.resource = kinds[i].kind;
-      w.imgIcon = &AddImage(o, "icon", {52, 52}, {-80, 0}, "");
-      w.imgIcon->preserveAspect = true;
-      w.txtProfit = &AddText(o, "txtProfit", {160, 56}, {30, 0}, "", 36);
-      w.txtProfit->bold = true;
-      w.txtProfit->color = ink;
-      dlg.timeWarpProfits[i] = &w;
-    }
-    for (int i = 0; i < 2; ++i)
-      dlg.timeWarpParticles[i] =
-          &AddImage(tw, "particles" + std::to_string(i), {120, 120}, {i ? 160.f : -160.f, 120}, "emoji:2728")
-               .gameObject();
-  }
+  dlg.coinsContainer = group("coinsContainer", "sprites/ui/coin", false);
+  dlg.multiplierBoosterContainer = group("multiplierBoosterContainer", "emoji:26a1", true);
+  dlg.simpleContainer = group("simpleContainer", "sprites/ui/empty", false);
+  dlg.crystalsContainer = group("crystalsContainer", "sprites/ui/crystal_life", false);
+  dlg.adWatchBoosterContainer = group("adWatchBoosterContainer", "emoji:1f4fa", false);
+  dlg.timeWarpContainer = group("timeWarpContainer", "emoji:23e9", false);
+  UIPrizeDescription::AddTimeWarpParts(*dlg.timeWarpContainer, dlg.timeWarpProfits, dlg.timeWarpParticles);
   dlg.timerLabel = &AddText(panel, "timerLabel", {400, 60}, {0, -150}, "", 44);
-  dlg.timerLabel->color = ink;
+  dlg.timerLabel->color = {0.24f, 0.16f, 0.10f, 1};
   dlg.timerLabel->gameObject().SetActive(false);
   dlg.btnOk = &AddButton(panel, "btnOk", {240, 96}, {0, -205}, "ok", {0.20f, 0.76f, 0.37f, 1});
   return dlg;

@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "engine/core/Object.h"
-#include "engine/tween/Tween.h"
 #include "game/shops/PrizeType.h"
 
 namespace eng {
@@ -37,8 +36,6 @@ struct SoundFX;
 
 class PrizeAndPurchaseResultDialog : public eng::Component {
  public:
-  static constexpr float POP_TIME = 0.15f;
-
   // --- Designer-set: the content groups (each with its UIPrizeDescription).
   eng::GameObject* timeWarpContainer = nullptr;
   eng::GameObject* coinsContainer = nullptr;
@@ -104,7 +101,6 @@ class PrizeAndPurchaseResultDialog : public eng::Component {
   bool showing_ = false;
   bool alreadyPaid_ = false;
   eng::Button* hookedOk_ = nullptr;
-  eng::Tween pop_;
 };
 
 }  // namespace qm

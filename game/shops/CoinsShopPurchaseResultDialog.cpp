@@ -53,6 +53,7 @@ void CoinsShopPurchaseResultDialog::Show(const Commodity& commodity, int32_t mul
   for (eng::GameObject* g : {timeWarpContainer, coinsContainer, adWatchBoosterContainer})
     if (g) g->SetActive(false);
   if (!group) return;
+  gameObject().SetActive(true);  // its widgets wake before they are set up
   group->SetActive(true);
   prizeDescription = group->GetComponent<UIPrizeDescription>();
   if (prizeDescription && purchaseResult.prizeType == PrizeType::TimeWarpBooster)

@@ -74,7 +74,9 @@ bool CoinsShopTab::IsCompatible(CommodityType type) const {
 void CoinsShopTab::SetSelected(bool active, bool addRewardInApp) {
   if (enableImg) enableImg->SetActive(active);
   selected = active;
-  if (msgBoxCoinsShop) msgBoxCoinsShop->OnSelectTab(tabIndex);
+  // Only the tab that lights up becomes the dialog's tab (every unlit one would otherwise
+  // take it, and the next rebuild would order the rows for the wrong tab).
+  if (active && msgBoxCoinsShop) msgBoxCoinsShop->OnSelectTab(tabIndex);
   if (addRewardInApp) {
     eng::Log::Trace(std::string("set selected: active: ") + (active ? "True" : "False") +
                     "  addRewardInApp: " + (addRewardInApp ? "True" : "False"));

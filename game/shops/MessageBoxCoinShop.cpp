@@ -150,7 +150,16 @@ void MessageBoxCoinShop::CreateButtons() {
     previous = row.buyButton;
     row.Setup(this, record);
   }
-  if (contentRectTransform) contentRectTransform->sizeDelta.y = shopItemHeight * coinShopItems.size() + 16;
+  if (contentRectTransform) {
+    // Room below the last row, so that the head of every tab's group can reach the top of
+    // the view (the tabs light by the row at the top).
+    float height = shopItemHeight * coinShopItems.size();
+    const float viewHeight = ViewHeight();
+    for (CommodityType head :
+         {CommodityType::REWARDED_COLLECTOR, CommodityType::MULTIPLIER_FOR_COINS, CommodityType::TIMEWARP_FOR_COINS})
+      if (const int32_t pos = FindCommodityPos(head); pos >= 0) height = std::max(height, pos * shopItemHeight + viewHeight);
+    contentRectTransform->sizeDelta.y = height + 16;
+  }
   selectedButton = GetDefaultButton();
 }
 
@@ -222,6 +231,14 @@ void MessageBoxCoinShop::FitWindow() {
     if (auto* trt = title->GetComponent<eng::RectTransform>()) trt->anchoredPosition.y = h * 0.5f - 64;
 }
 
+float MessageBoxCoinShop::ViewHeight() const {
+  // From the window's own size: the rectangles of a dialog that was just resized are
+  // worked out again only when it is next drawn.
+  auto* rt = window ? window->GetComponent<eng::RectTransform>() : nullptr;
+  const float h = rt ? rt->sizeDelta.y : designSize_.y;
+  return std::max(0.f, h - TOP_SPACE - BOTTOM_SPACE);
+}
+
 bool MessageBoxCoinShop::AcceptsPurchases() const {
   return IsOpened() && !IsClosing() && !(resultDialog && resultDialog->IsShown()) && !claiming_;
 }
@@ -268,16 +285,17 @@ void MessageBoxCoinShop::OnTabClick(CommodityType type, int32_t tabIndex) {
 void MessageBoxCoinShop::ScrollToRow(int32_t index) { ScrollToOffset(index * shopItemHeight); }
 
 void MessageBoxCoinShop::ScrollToOffset(float offset) {
-  if (!scrollRect || !contentRectTransform) return;
-  const float target = std::clamp(offset, 0.f, std::max(0.f, scrollRect->ScrollRange().y));
+  if (!contentRectTransform) return;
+  // The range from the layout's own sizes: while the dialog pops in, its scaled
+  // rectangles would give a smaller one.
+  const float range = std::max(0.f, contentRectTransform->sizeDelta.y - ViewHeight());
+  const float target = std::clamp(offset, 0.f, range);
   eng::RectTransform* content = contentRectTransform;
-  eng::ScrollRect* scroll = scrollRect;
   engine().tweens().Kill(this);
   engine()
       .tweens()
-      .To([content] { return content->anchoredPosition.y; },
-          [scroll, content](float y) { scroll->SetContentPosition({content->anchoredPosition.x, y}); }, target,
-          SCROLL_TIME)
+      .To([content] { return content->anchoredPosition.y; }, [content](float y) { content->anchoredPosition.y = y; },
+          target, SCROLL_TIME)
       .SetTarget(this)
       .OnComplete([this] { UpdateTabsHighlight(); });
 }
@@ -296,9 +314,7 @@ void MessageBoxCoinShop::OnSelectionChanged() {
   selectedButton = *it;
   // The selection is centred in the view.
   const auto index = static_cast<float>(it - buttons.begin());
-  auto* view = scrollRect->gameObject().GetComponent<eng::RectTransform>();
-  const float viewHeight = view ? view->Size().y : 0;
-  ScrollToOffset(index * shopItemHeight + shopItemHeight * 0.5f - viewHeight * 0.5f);
+  ScrollToOffset(index * shopItemHeight + shopItemHeight * 0.5f - ViewHeight() * 0.5f);
 }
 
 void MessageBoxCoinShop::UpdateTabsHighlight() {
@@ -511,12 +527,13 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
   } tabDefs[] = {
       {"coin_shop_tab_boosters", "emoji:26a1", {CommodityType::MULTIPLIER_FOR_COINS, CommodityType::AD_WATCH_BOOSTER}},
       {"coin_shop_tab_time_warp", "emoji:23e9", {CommodityType::TIMEWARP_FOR_COINS}},
-      {"coin_shop_tab_gift", "emoji:1f381", {CommodityType::REWARDED_COLLECTOR}},
   };
-  for (int i = 0; i < 3; ++i) {
-    auto& rt = AddRect(w, "tab" + std::to_string(i), {192, 76}, {(i - 1) * 200.f, 0});
+  constexpr int TABS = 2;
+  for (int i = 0; i < TABS; ++i) {
+    const float x = (i - (TABS - 1) * 0.5f) * 280.f;
+    auto& rt = AddRect(w, "tab" + std::to_string(i), {264, 76}, {x, 0});
     rt.anchorMin = rt.anchorMax = {0.5f, 1};
-    rt.anchoredPosition = {(i - 1) * 200.f, -150};
+    rt.anchoredPosition = {x, -150};
     eng::GameObject& t = rt.gameObject();
     auto& hit = t.AddComponent<eng::Image>();
     hit.color = {1, 1, 1, 0};
@@ -527,7 +544,7 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
     tab.icon = tabDefs[i].icon;
     tab.msgBoxCoinsShop = &dlg;
     auto face = [&](const char* name, const char* sprite) -> eng::GameObject& {
-      auto& img = AddImage(t, name, {192, 76}, {0, 0}, Art(sprite));
+      auto& img = AddImage(t, name, {264, 76}, {0, 0}, Art(sprite));
       img.type = eng::Image::Type::Sliced;
       img.sliceBorder = 24;
       img.sliceBorderUv = 0.3f;
@@ -536,9 +553,9 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
     tab.shadow = &face("shadow", "tab_off");
     tab.disableImg = &face("disableImg", "tab_off");
     tab.enableImg = &face("enableImg", "tab_on");
-    tab.iconDisable = &AddImage(*tab.disableImg, "iconDisable", {40, 40}, {-62, 2}, "");
-    tab.iconEnable = &AddImage(*tab.enableImg, "iconEnable", {40, 40}, {-62, 2}, "");
-    auto& label = AddText(t, "label", {130, 60}, {22, 2}, tabDefs[i].key, 24);
+    tab.iconDisable = &AddImage(*tab.disableImg, "iconDisable", {44, 44}, {-90, 2}, "");
+    tab.iconEnable = &AddImage(*tab.enableImg, "iconEnable", {44, 44}, {-90, 2}, "");
+    auto& label = AddText(t, "label", {180, 60}, {26, 2}, tabDefs[i].key, 28);
     label.bold = true;
   }
 

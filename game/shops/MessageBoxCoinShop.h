@@ -9,7 +9,7 @@
 // shop button; with "goto" = a CommodityType by the hint bubble's shortcuts.
 // Driver names: the rows are named by their record's GetID() with their button
 // "buyButton"; "MessageBoxCoinShop/claim", "MessageBoxCoinShop/resultDialog/btnOk",
-// "MessageBoxCoinShop/tab0" .. "tab2".
+// "MessageBoxCoinShop/tab0" (boosters) and "tab1" (time warps).
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -125,6 +125,7 @@ class MessageBoxCoinShop : public MessageBox {
   void OnCloseCoinShop();
   void OnSelectionChanged();
   void FitWindow();
+  float ViewHeight() const;
   CoinShopItemBase& BuildRow(const Commodity& record, int32_t index);
 
   bool listeningSelection_ = false;

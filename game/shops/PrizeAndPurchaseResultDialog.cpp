@@ -101,6 +101,7 @@ void PrizeAndPurchaseResultDialog::Show(const ResultItem& item, std::function<vo
     if (done) done();
     return;
   }
+  gameObject().SetActive(true);  // its widgets wake before they are set up
   container->SetActive(true);
   prizeDescription = container->GetComponent<UIPrizeDescription>();
   if (prizeDescription) prizeDescription->Setup(resultItem);

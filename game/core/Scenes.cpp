@@ -26,6 +26,8 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/MessageVipCoins.h"
+#include "game/features/VipTileLogic.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
@@ -111,6 +113,10 @@ void BuildMainScene(eng::Scene& scene) {
     ProfitRateIndicator::CreateObject(*pill, kind, {184, 22}, {0, -42});
     if (eng::GameObject* icon = pill->FindChild("Icon")) icon->AddComponent<TimeWarpCrystalsAnimator>();
   }
+  // The VIP tile on the field's first cell and its coins dialog.
+  VipTileLogic& vip = VipTileLogic::CreateObject(scene);
+  if (screen.coinsText) vip.targetCoinsPositionForFX = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
+  MessageVipCoins::CreateObject(canvas);
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

@@ -21,7 +21,7 @@ constexpr eng::Color kNameColor{0.24f, 0.16f, 0.10f, 1};
 constexpr eng::Vector2 kViewSize{580, 820};
 
 CollectionSkin& MakeSkin(eng::GameObject& parent, const char* name, float x, const std::string& question) {
-  eng::RectTransform& rt = AddRect(parent, name, {112, 112}, {x, 10});
+  eng::RectTransform& rt = AddRect(parent, name, {112, 112}, {x, 22});
   eng::GameObject& go = rt.gameObject();
   auto& skin = go.AddComponent<CollectionSkin>();
   AddImage(go, "plate", {112, 112}, {0, 0}, "sprites/ui/side/plate").raycastTarget = false;
@@ -41,9 +41,11 @@ CollectionSkin& MakeSkin(eng::GameObject& parent, const char* name, float x, con
     a.gameObject().SetActive(false);
     return &a.gameObject();
   };
-  skin.arrowCenterElem = arrow("arrowCenterElem", {0, -100}, "sprites/ui/side/arrow_down");
-  skin.arrowLeft = arrow("arrowLeft", {-40, -100}, "sprites/ui/side/arrow_down_left");
-  skin.arrowRight = arrow("arrowRight", {40, -100}, "sprites/ui/side/arrow_down_right");
+  // Below the name, leading to the next row: straight down, or forking to (or
+  // joining from) the two pictures of a collection element.
+  skin.arrowCenterElem = arrow("arrowCenterElem", {0, -102}, "sprites/ui/side/arrow_down");
+  skin.arrowLeft = arrow("arrowLeft", {-36, -102}, "sprites/ui/side/arrow_down_left");
+  skin.arrowRight = arrow("arrowRight", {36, -102}, "sprites/ui/side/arrow_down_right");
   return skin;
 }
 
@@ -52,7 +54,7 @@ CollectionElement& MakeElement(eng::GameObject& parent, const char* name, float 
   auto& element = go.AddComponent<CollectionElement>();
   element.skin1 = &MakeSkin(go, "skin1", -64, question);
   element.skin2 = &MakeSkin(go, "skin2", 64, question);
-  element.nameCenter = &AddText(go, "nameCenter", {250, 30}, {0, -56}, "", 21);
+  element.nameCenter = &AddText(go, "nameCenter", {250, 30}, {0, -50}, "", 21);
   element.nameCenter->color = kNameColor;
   element.nameCenter->bold = true;
   element.nameCenter->gameObject().SetActive(false);
@@ -128,6 +130,7 @@ void MessageBoxCollections::UpdateRows() {
       element->skin1->SetName("");
       element->skin1->SetArrows(true, false, false);
       element->skin2->gameObject().SetActive(false);
+      if (auto* rt = element->skin1->gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.x = 0;
     }
     contentConteiner->sizeDelta.y = static_cast<float>(n + 1) * ROW_HEIGHT;
   }
@@ -166,6 +169,9 @@ void MessageBoxCollections::FillElement(CollectionElement& element, const Elemen
       if (collectionManager && collectionManager->IsSkinOpened(id)) element.skin2->SetIcon(item->spriteWomen);
     }
   }
+  // A lone picture stands in the middle of its element; a pair stands side by side.
+  const bool pair = element.skin2->gameObject().activeSelf();
+  if (auto* rt = element.skin1->gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.x = pair ? -64 : 0;
   if (lastRow) {
     element.skin1->SetArrows(false, false, false);
     element.skin2->SetArrows(false, false, false);

@@ -61,7 +61,7 @@ class CollectionRow : public eng::Component {
 
 class MessageBoxCollections : public MessageBox {
  public:
-  static constexpr float ROW_HEIGHT = 150;
+  static constexpr float ROW_HEIGHT = 190;
   static constexpr const char* INFO_KEY = "collections_element_info";
 
   // --- Designer-set.

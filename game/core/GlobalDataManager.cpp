@@ -67,8 +67,9 @@ void GlobalDataManager::Awake() {
   // 2. the game controller
   gameManager_ = scenes.FindObjectOfType<qm::GameManager>();
   // 3-4. analytics, remote configuration: added by their subsystems.
-  // 5. the configuration record
+  // 5. the configuration record, and the shops' records in it
   Config();
+  commodities_ = LoadCommodities(Config()->commodities, Config()->file);
   // 6. the field model
   owned_->fieldData = std::make_unique<qm::FieldData>(eventManager_.get(), Config(), gameManager_, analyticsManager_,
                                                       &engine().scheduler());

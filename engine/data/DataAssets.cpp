@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 
+#include "engine/data/JsonText.h"
+
 namespace eng {
 
 namespace {
@@ -33,24 +35,41 @@ std::optional<nlohmann::json> DataAssets::Load(const std::string& resourcePath, 
   auto it = cache_.find(resourcePath);
   if (it != cache_.end()) return it->second;
   auto file = FileOf(resourcePath);
+  auto fail = [&](std::string message) -> std::optional<nlohmann::json> {
+    if (error) *error = {file.string(), "", std::move(message)};
+    return std::nullopt;
+  };
   // A resource path never leaves the asset folder.
-  if (resourcePath.find("..") != std::string::npos) {
-    if (error) *error = {file.string(), "", "resource path leaves the asset folder"};
-    return std::nullopt;
+  if (resourcePath.find("..") != std::string::npos) return fail("resource path leaves the asset folder");
+  std::string problem;
+  if (!IsReadableFile(file, problem)) return fail(problem);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot be opened");
+  std::string why;
+  auto j = ParseJson(in, why);
+  if (!j) return fail(why);
+  if (in.bad()) return fail("cannot be read");
+  cache_[resourcePath] = *j;
+  return j;
+}
+
+bool IsReadableFile(const std::filesystem::path& file, std::string& problem) {
+  std::error_code ec;
+  auto status = std::filesystem::status(file, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) {
+    problem = ec && ec != std::errc::no_such_file_or_directory ? "cannot be examined: " + ec.message()
+                                                               : "missing asset";
+    return false;
   }
-  std::ifstream in(file);
-  if (!in) {
-    if (error) *error = {file.string(), "", "missing asset"};
-    return std::nullopt;
+  if (status.type() == std::filesystem::file_type::directory) {
+    problem = "is a folder, not a file";
+    return false;
   }
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    cache_[resourcePath] = j;
-    return j;
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = {file.string(), "", std::string("malformed JSON: ") + e.what()};
-    return std::nullopt;
+  if (status.type() != std::filesystem::file_type::regular) {
+    problem = "is not a regular file";
+    return false;
   }
+  return true;
 }
 
 std::vector<DataAssets::FolderAsset> DataAssets::LoadFolder(const std::string& resourceFolder,

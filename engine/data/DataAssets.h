@@ -18,6 +18,10 @@ struct DataError {
   std::string ToString() const;
 };
 
+// True when `file` is a regular file; otherwise false with `problem` saying what it is
+// instead ("missing asset", "is a folder, not a file", ...). Never throws.
+bool IsReadableFile(const std::filesystem::path& file, std::string& problem);
+
 class DataAssets {
  public:
   explicit DataAssets(std::filesystem::path root = QM_ASSET_DIR) : root_(std::move(root)) {}
@@ -28,7 +32,9 @@ class DataAssets {
   std::filesystem::path FileOf(const std::string& resourcePath, const std::string& ext = ".json") const;
   bool Exists(const std::string& resourcePath, const std::string& ext = ".json") const;
 
-  // The parsed JSON of an asset (cached), or nothing with `error` filled.
+  // The parsed JSON of an asset (cached), or nothing with `error` filled: a missing
+  // file, a folder or other non-file in its place, unreadable or malformed JSON, or
+  // JSON nested deeper than 64 levels. Never throws.
   std::optional<nlohmann::json> Load(const std::string& resourcePath, DataError* error = nullptr) const;
 
   // One asset of a folder: its resource path ("prizes/Coins") and its JSON.

@@ -28,7 +28,8 @@ void CoinShop::Raise(int event) const {
 
 const std::vector<Commodity>& CoinShop::Commodities() const {
   if (!commodities_) {
-    commodities_ = s_.gameConfig ? LoadCommodities(s_.gameConfig->commodities, CONFIG_FILE) : std::vector<Commodity>{};
+    commodities_ = s_.gameConfig ? LoadCommodities(s_.gameConfig->commodities, s_.gameConfig->file.empty() ? CONFIG_FILE : s_.gameConfig->file)
+                                 : std::vector<Commodity>{};
   }
   return *commodities_;
 }

@@ -28,8 +28,9 @@ void CoinShop::Raise(int event) const {
 
 const std::vector<Commodity>& CoinShop::Commodities() const {
   if (!commodities_) {
-    commodities_ = s_.gameConfig ? LoadCommodities(s_.gameConfig->commodities, s_.gameConfig->file.empty() ? CONFIG_FILE : s_.gameConfig->file)
-                                 : std::vector<Commodity>{};
+    if (!s_.gameConfig) return *(commodities_ = std::vector<Commodity>{});
+    const std::string& file = s_.gameConfig->file.empty() ? std::string(CONFIG_FILE) : s_.gameConfig->file;
+    commodities_ = LoadCommodities(s_.gameConfig->commodities, file);
   }
   return *commodities_;
 }

@@ -32,6 +32,7 @@ void SetImageAlpha(eng::GameObject* o, float a) {
 
 void CoinShopItemRewardCollector::OnStart() {
   CoinShopItemBase::OnStart();
+  if (commodity && titleLabel && !commodity->title_key.empty()) titleLabel->SetKey(commodity->title_key);
   // The row's own tap replaces the purchase.
   if (buyButton) {
     buyButton->RemoveAllListeners();

@@ -111,12 +111,7 @@ void CoinsShopPurchaseResultDialog::Update() {
 void CoinsShopPurchaseResultDialog::Hide(bool immediate) {
   shown_ = false;
   timeWarpAnimation = false;
-  engine().tweens().Kill(this);
-  if (immediate || !gameObject().activeSelf()) {
-    Finish();
-    return;
-  }
-  UIPrizeDescription::ShrinkOut(gameObject(), this, [this] { Finish(); });
+  UIPrizeDescription::HidePanel(gameObject(), this, immediate, [this] { Finish(); });
 }
 
 void CoinsShopPurchaseResultDialog::Finish() {

@@ -42,7 +42,7 @@ namespace qm {
 namespace {
 constexpr const char* LOG = "MessageBoxCoinShop : ";
 // Canvas units kept free above the rows (title and tabs) and below them.
-constexpr float TOP_SPACE = 200;
+constexpr float TOP_SPACE = 168;
 constexpr float BOTTOM_SPACE = 24;
 constexpr float SIDE_SPACE = 20;
 // The largest share of the screen the dialog takes.
@@ -227,8 +227,8 @@ void MessageBoxCoinShop::FitWindow() {
   const float room = layer->Size().y * MAX_HEIGHT_SHARE;
   const float h = room > 0 ? std::min(designSize_.y, room) : designSize_.y;
   rt->sizeDelta = {designSize_.x, h};
-  if (auto* title = window->FindChild("title"))
-    if (auto* trt = title->GetComponent<eng::RectTransform>()) trt->anchoredPosition.y = h * 0.5f - 64;
+  if (auto* ribbon = window->FindChild("ribbon"))
+    if (auto* r = ribbon->GetComponent<eng::RectTransform>()) r->anchoredPosition.y = h * 0.5f - 10;
 }
 
 float MessageBoxCoinShop::ViewHeight() const {
@@ -403,7 +403,7 @@ CoinShopItemBase& MessageBoxCoinShop::BuildRow(const Commodity& record, int32_t 
     collector->rays = &AddImage(o, "rays", {190, 190}, {-214, 0}, "sprites/ui/merge_fx").gameObject();
     collector->rays->SetActive(false);
   }
-  AddImage(o, "plate", {124, 124}, {-214, 0}, Art("plate"));
+  AddImage(o, "plate", {124, 124}, {-214, 0}, "sprites/ui/side/plate");
   row->icon = &AddImage(o, "icon", {96, 96}, {-214, 0}, record.iconInShop);
   row->icon->preserveAspect = true;
   if (collector) {
@@ -416,12 +416,12 @@ CoinShopItemBase& MessageBoxCoinShop::BuildRow(const Commodity& record, int32_t 
     }
   }
 
-  auto& title = AddText(o, "titleLabel", {300, 44}, {-6, 40}, "", 30);
+  auto& title = AddText(o, "titleLabel", {284, 44}, {-14, 40}, "", 30);
   title.align = eng::Text::Align::Left;
   title.bold = true;
   title.color = kInk;
   row->titleLabel = &title;
-  auto& desc = AddText(o, "desctiptionLabel", {300, 56}, {-6, -6}, "", 21);
+  auto& desc = AddText(o, "desctiptionLabel", {284, 56}, {-14, -6}, "", 21);
   desc.align = eng::Text::Align::Left;
   desc.color = kSoftInk;
   row->desctiptionLabel = &desc;
@@ -515,7 +515,17 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
   MessageBoxCoinShop& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
   dlg.designSize_ = layout.windowSize;
-  if (parts.title) parts.title->color = {1, 1, 1, 1};
+  // The title on a gold plate over the frame's top edge.
+  auto& ribbon = AddImage(w, "ribbon", {360, 92}, {0, layout.windowSize.y * 0.5f - 10}, Art("ribbon"));
+  ribbon.type = eng::Image::Type::Sliced;
+  ribbon.sliceBorder = 30;
+  ribbon.sliceBorderUv = 0.3f;
+  if (parts.title) {
+    eng::GameObject& title = parts.title->gameObject();
+    title.SetParent(&ribbon.gameObject());
+    title.GetComponent<eng::RectTransform>()->Stretch(0, 8, 0, 0);
+    parts.title->color = {0.36f, 0.16f, 0.03f, 1};
+  }
 
   // Tabs across the top, under the title.
   auto& tabs = w.AddComponent<CoinsShopTabsModeController>();
@@ -533,10 +543,14 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
     const float x = (i - (TABS - 1) * 0.5f) * 280.f;
     auto& rt = AddRect(w, "tab" + std::to_string(i), {264, 76}, {x, 0});
     rt.anchorMin = rt.anchorMax = {0.5f, 1};
-    rt.anchoredPosition = {x, -150};
+    rt.anchoredPosition = {x, -116};
     eng::GameObject& t = rt.gameObject();
-    auto& hit = t.AddComponent<eng::Image>();
-    hit.color = {1, 1, 1, 0};
+    // The tab's own face is the unchosen look; the chosen look lies over it.
+    auto& base = t.AddComponent<eng::Image>();
+    base.sprite = Art("tab_off");
+    base.type = eng::Image::Type::Sliced;
+    base.sliceBorder = 24;
+    base.sliceBorderUv = 0.3f;
     t.AddComponent<eng::Button>();
     auto& tab = t.AddComponent<CoinsShopTab>();
     tab.tabIndex = i;
@@ -552,8 +566,8 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
     };
     tab.shadow = &face("shadow", "tab_off");
     tab.disableImg = &face("disableImg", "tab_off");
+    tab.iconDisable = &AddImage(t, "iconDisable", {44, 44}, {-90, 2}, "");
     tab.enableImg = &face("enableImg", "tab_on");
-    tab.iconDisable = &AddImage(*tab.disableImg, "iconDisable", {44, 44}, {-90, 2}, "");
     tab.iconEnable = &AddImage(*tab.enableImg, "iconEnable", {44, 44}, {-90, 2}, "");
     auto& label = AddText(t, "label", {180, 60}, {26, 2}, tabDefs[i].key, 28);
     label.bold = true;

@@ -202,12 +202,7 @@ void PrizeAndPurchaseResultDialog::OnOk() {
 void PrizeAndPurchaseResultDialog::Hide(bool immediate) {
   showing_ = false;
   if (container) container->SetActive(false);
-  engine().tweens().Kill(this);
-  if (immediate || !gameObject().activeSelf()) {
-    Finish();
-    return;
-  }
-  UIPrizeDescription::ShrinkOut(gameObject(), this, [this] { Finish(); });
+  UIPrizeDescription::HidePanel(gameObject(), this, immediate, [this] { Finish(); });
 }
 
 void PrizeAndPurchaseResultDialog::Finish() {

@@ -124,4 +124,14 @@ void UIPrizeDescription::ShrinkOut(eng::GameObject& panel, const void* target, s
       .OnComplete(std::move(done));
 }
 
+void UIPrizeDescription::HidePanel(eng::GameObject& panel, const void* target, bool immediate,
+                                   std::function<void()> finish) {
+  panel.scene().engine().tweens().Kill(target);
+  if (immediate || !panel.activeSelf()) {
+    if (finish) finish();
+    return;
+  }
+  ShrinkOut(panel, target, std::move(finish));
+}
+
 }  // namespace qm

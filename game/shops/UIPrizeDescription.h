@@ -39,6 +39,8 @@ class UIPrizeDescription : public eng::Component {
   // Pops `panel` in from nothing / shrinks it away (then `done`), tweens keyed by `target`.
   static void PopIn(eng::GameObject& panel, const void* target);
   static void ShrinkOut(eng::GameObject& panel, const void* target, std::function<void()> done);
+  // Shrinks `panel` away, or with `immediate` (or when it is not shown) at once; `finish` ends it.
+  static void HidePanel(eng::GameObject& panel, const void* target, bool immediate, std::function<void()> finish);
   static constexpr float POP_TIME = 0.15f;
 };
 

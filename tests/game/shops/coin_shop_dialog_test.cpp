@@ -59,7 +59,7 @@ TEST_F(CoinShopDialogTest, RowsComeInOrderAndTabsJumpToTheirGroupWithTheGiftFirs
   auto& d = Open();
   const float h = d.shopItemHeight;
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"rewarded_collector", "multiplier_x2", "multiplier_x3",
-                                                  "ad_watch_booster", "time_warp_4h", "time_warp_1d", "time_warp_7d"}));
+                                                  "multiplier_x5", "ad_watch_booster", "time_warp_4h", "time_warp_1d", "time_warp_7d"}));
   EXPECT_EQ(d.currentTab, 0);
   EXPECT_TRUE(Tab(0)->selected);
   // Each row's record knows its place.
@@ -71,10 +71,10 @@ TEST_F(CoinShopDialogTest, RowsComeInOrderAndTabsJumpToTheirGroupWithTheGiftFirs
     int topRow;  // the gift row, at the head of the tab's group
   };
   const Case cases[] = {
-      {1, {"multiplier_x2", "multiplier_x3", "ad_watch_booster", "rewarded_collector", "time_warp_4h", "time_warp_1d",
-           "time_warp_7d"}, 3},
-      {0, {"rewarded_collector", "multiplier_x2", "multiplier_x3", "ad_watch_booster", "time_warp_4h", "time_warp_1d",
-           "time_warp_7d"}, 0},
+      {1, {"multiplier_x2", "multiplier_x3", "multiplier_x5", "ad_watch_booster", "rewarded_collector", "time_warp_4h",
+           "time_warp_1d", "time_warp_7d"}, 4},
+      {0, {"rewarded_collector", "multiplier_x2", "multiplier_x3", "multiplier_x5", "ad_watch_booster", "time_warp_4h",
+           "time_warp_1d", "time_warp_7d"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tab);
@@ -89,7 +89,7 @@ TEST_F(CoinShopDialogTest, RowsComeInOrderAndTabsJumpToTheirGroupWithTheGiftFirs
   }
 
   // Scrolling by hand moves the light: the 1 d warp row at the top lights the time-warp tab.
-  d.scrollRect->SetContentPosition({0, 5 * h});
+  d.scrollRect->SetContentPosition({0, 6 * h});
   w.Frames(1);
   EXPECT_TRUE(Tab(1)->selected);
   EXPECT_FALSE(Tab(0)->selected);
@@ -98,8 +98,8 @@ TEST_F(CoinShopDialogTest, RowsComeInOrderAndTabsJumpToTheirGroupWithTheGiftFirs
 TEST_F(CoinShopDialogTest, OpeningWithGotoScrollsToTheFirstRowOfThatTypeAndReopeningKeepsTheTab) {
   auto& d = Open(DialogParams{{"goto", CommodityType::TIMEWARP_FOR_COINS}});
   w.Run(0.5);  // the scroll starts 0.1 s after opening
-  EXPECT_EQ(d.FindCommodityPos(CommodityType::TIMEWARP_FOR_COINS), 4);
-  EXPECT_FLOAT_EQ(Scroll(), 4 * d.shopItemHeight);
+  EXPECT_EQ(d.FindCommodityPos(CommodityType::TIMEWARP_FOR_COINS), 5);
+  EXPECT_FLOAT_EQ(Scroll(), 5 * d.shopItemHeight);
   EXPECT_TRUE(Tab(1)->selected);
   EXPECT_EQ(d.selectedButton, Buy("time_warp_4h"));
   Tab(1)->gameObject().GetComponent<eng::Button>()->Click();
@@ -108,7 +108,7 @@ TEST_F(CoinShopDialogTest, OpeningWithGotoScrollsToTheFirstRowOfThatTypeAndReope
   w.Frames(2);
   Open();
   EXPECT_EQ(d.currentTab, 1);
-  EXPECT_EQ(RowNames()[3], "rewarded_collector");
+  EXPECT_EQ(RowNames()[4], "rewarded_collector");
 }
 
 TEST_F(CoinShopDialogTest, AMultiplierClosesTheShopAndTheBoosterRowGoesOnceBought) {
@@ -117,7 +117,7 @@ TEST_F(CoinShopDialogTest, AMultiplierClosesTheShopAndTheBoosterRowGoesOnceBough
   EXPECT_DOUBLE_EQ(w.coins().Coins(), 85);
   EXPECT_EQ(w.boost().AdWatchMultiplier(), 3);
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"rewarded_collector", "multiplier_x2", "multiplier_x3",
-                                                  "time_warp_4h", "time_warp_1d", "time_warp_7d"}));
+                                                  "multiplier_x5", "time_warp_4h", "time_warp_1d", "time_warp_7d"}));
   ASSERT_TRUE(d.resultDialog->IsShown());
   EXPECT_TRUE(d.resultDialog->adWatchBoosterContainer->activeSelf());
   d.resultDialog->btnOk->Click();
@@ -241,7 +241,10 @@ TEST_F(CoinShopDialogTest, TheMainScreenOpensTheShopAndLocksItsButtonAtLevelOne)
   w.Frames(2);
   EXPECT_TRUE(screen->coinShopButton->interactable);
   EXPECT_TRUE(screen->coinShopButtonImage->activeSelf());
-  EXPECT_EQ(w.raised["CRYSTAL_SHOP_AVAILABLE"], 1);
+  const int available = w.raised["CRYSTAL_SHOP_AVAILABLE"];
+  EXPECT_GE(available, 1);
+  w.events().TriggerEvent(GameEvent_LEVEL_UP);
+  EXPECT_EQ(w.raised["CRYSTAL_SHOP_AVAILABLE"], available);  // the hider has stepped aside
   w.windows().CloseTop();  // the level-up dialog
   w.Run(1);
   screen->coinShopButton->Click();

@@ -15,12 +15,10 @@ void Write(LogChannel channel, std::string_view text) {
     g_sink(channel, text);
     return;
   }
-  // Traces and errors go to standard error, so that a script's standard output
-  // holds only what the driver prints.
-  FILE* out = channel == LogChannel::Info ? stdout : stderr;
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);
+  (void)channel;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 }  // namespace
 

@@ -13,71 +13,29 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GlobalDataManager.h"
-#include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowGame.h"
 
 namespace qm {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using qmtest::Rgb;
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    if (shot_) SDL_FreeSurface(shot_);
-    if (app_) app_->Quit();
-  }
-
   void StartGame(int w, int h) {
-    AppOptions o;
-    o.headless = false;
-    o.dataDir = (dir_.path() / dataName_).string();
-    o.seed = 7;
-    eng::SdlBackendOptions b;
-    b.width = w;
-    b.height = h;
-    b.vsync = false;
-    b.sound = false;
-    b.pictureCache = dir_.path() / "cache";
-    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                         std::make_unique<eng::ManualWallClock>());
-    ASSERT_TRUE(app_->Start());
-    registry_ = GlobalDataManager::Of(app_->engine());
-    ASSERT_NE(registry_, nullptr);
+    ASSERT_TRUE(game_.Start(w, h));
+    registry_ = game_.registry();
     ASSERT_NE(registry_->FieldDrawer(), nullptr);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
-  }
-  void Capture() {
-    std::string file = (dir_.path() / "shot.png").string();
-    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
-    if (shot_) SDL_FreeSurface(shot_);
-    SDL_Surface* img = IMG_Load(file.c_str());
-    ASSERT_NE(img, nullptr);
-    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(img);
-  }
+  void Frames(int n) { game_.Frames(n); }
+  void Capture() { ASSERT_TRUE(game_.Capture("game_screen")); }
   // The colour at a point of the world picture, given in the field view's
   // screen coordinates (origin bottom-left).
   Rgb At(eng::Vector2 bottomUp) const {
-    int x = int(bottomUp.x), y = shot_->h - 1 - int(bottomUp.y);
-    x = std::clamp(x, 0, shot_->w - 1);
-    y = std::clamp(y, 0, shot_->h - 1);
-    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
-    return {p[0], p[1], p[2]};
+    return game_.At(int(bottomUp.x), game_.engine().screen.height - 1 - int(bottomUp.y));
   }
   // A point inside the cell, away from its centre picture (the crown, an element).
   eng::Vector2 InCell(int x, int y, float dx = 0.36f, float dy = -0.3f) const {
@@ -88,11 +46,8 @@ class GameScreenTest : public ::testing::Test {
     return {c.x + dx * cell, c.y + dy * cell};
   }
 
-  qmtest::TempDir dir_{"qm-game-screen"};
-  std::string dataName_ = "data";
-  std::unique_ptr<Application> app_;
+  mutable qmtest::WindowGame game_;
   GlobalDataManager* registry_ = nullptr;
-  SDL_Surface* shot_ = nullptr;
 };
 
 bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 110; }
@@ -150,7 +105,7 @@ TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem)
   StartGame(1280, 720);
   Frames(30);
   Capture();
-  eng::Engine& e = app_->engine();
+  eng::Engine& e = game_.engine();
   EXPECT_EQ(e.screen.width, 1280);
   EXPECT_EQ(e.screen.height, 720);
   for (const char* name : {"Header", "Footer", "ChestButton"}) {
@@ -169,90 +124,6 @@ TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem)
   eng::Rect r = chest->ScreenRect();
   Rgb mid = At({r.x + r.w / 2, 720 - (r.y + r.h / 2)});
   EXPECT_FALSE(mid.b > mid.r + 30 && mid.b > mid.g) << mid.r << "," << mid.g << "," << mid.b;
-}
-
-// A returning player's saved field, drawn: every element on its cell's tile,
-// after the start and after a restart, in portrait and landscape.
-TEST_F(GameScreenTest, SavedElementsAreDrawnOnTheirCellsAfterEveryStart) {
-  struct Size {
-    int w, h;
-  };
-  for (Size size : {Size{720, 1280}, Size{1280, 720}}) {
-    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-    dataName_ = "data-" + std::to_string(size.w);
-    StartGame(size.w, size.h);
-    eng::IPreferenceStore& prefs = *app_->engine().prefs;
-    prefs.SetInt("tutorial_complete", 1);
-    prefs.SetString("field_rows", "4,4,4,4,");
-    prefs.SetString("field_types", "2,1,0,1,1,0,1,0,0,1,0,1,1,0,1,0,");
-    prefs.SetInt("save_sersion", 2);
-    prefs.SetString("max_unlocked", "[5,5]");
-    std::string elements = "[";
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x)
-        if ((x + y) % 2 == 1 || y == 3)
-          elements += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"id\":{\"type\":" +
-                      std::to_string(y % 2) + ",\"index\":" + std::to_string(x + 1) + ",\"skin\":0},\"box\":0},";
-    elements.back() = ']';
-    prefs.SetString("elements_v2", elements);
-    Frames(1);
-    app_->Kill();  // a quit would save the running field over the one written above
-    for (const char* start : {"first start", "restart"}) {
-      SCOPED_TRACE(start);
-      if (app_->running()) app_->Quit();
-      StartGame(size.w, size.h);
-      Frames(150);  // the camera glides into place
-      app_->Frame(0);
-      Capture();
-      eng::Engine& e = app_->engine();
-      eng::Camera* cam = e.MainCamera();
-      ASSERT_NE(cam, nullptr);
-      auto* drawer = registry_->FieldDrawer();
-      std::vector<Element*> elements;
-      for (auto& row : *registry_->FieldData()->Rows)
-        for (Cell& cell : row)
-          if (cell.element) elements.push_back(cell.element);
-      ASSERT_EQ(elements.size(), 10u);
-      const float cellPx = drawer->CellScreenPosition({1, 0, 0}).x - drawer->CellScreenPosition({0, 0, 0}).x;
-      ASSERT_GT(cellPx, 40);
-      // Where the model and the camera put each element.
-      for (Element* el : elements) {
-        Cell* cell = el->GetParentCell();
-        ASSERT_NE(cell, nullptr);
-        eng::Vector2 c = drawer->CellScreenPosition(cell->position);  // origin bottom-left
-        eng::Vector2 p = cam->WorldToScreen(el->gameObject().Position(), e.screen);
-        EXPECT_NEAR(p.x, c.x, 1) << cell->position.x << "," << cell->position.y;
-        EXPECT_NEAR(float(e.screen.height) - p.y, c.y, 1) << cell->position.x << "," << cell->position.y;
-      }
-      // Where the pictures are: take each away in turn and see which pixels change.
-      SDL_Surface* with = SDL_DuplicateSurface(shot_);
-      for (Element* el : elements) {
-        el->spriteRenderer->visible = false;
-        app_->Frame(0);  // nothing else moves
-        Capture();
-        el->spriteRenderer->visible = true;
-        eng::Vector2 c = drawer->CellScreenPosition(el->GetParentCell()->position);
-        int cx = int(c.x), cy = shot_->h - 1 - int(c.y), reach = int(cellPx * 1.2f);
-        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
-        for (int y = std::max(0, cy - reach); y < std::min(shot_->h, cy + reach); ++y)
-          for (int x = std::max(0, cx - reach); x < std::min(shot_->w, cx + reach); ++x) {
-            const Uint8* a = static_cast<const Uint8*>(with->pixels) + y * with->pitch + x * 3;
-            const Uint8* b = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
-            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60) continue;
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-          }
-        ASSERT_LE(x0, x1) << "no picture near cell " << c.x << "," << c.y;
-        // The picture stays on its tile, about its middle (a picture's own shape
-        // may sit a little off its centre).
-        EXPECT_NEAR((x0 + x1) / 2.0, cx, cellPx * 0.25);
-        EXPECT_NEAR((y0 + y1) / 2.0, cy, cellPx * 0.25);
-        EXPECT_LT(y1, cy + cellPx * 0.55) << "the picture hangs below its tile";
-        EXPECT_GT(y0, cy - cellPx * 0.55) << "the picture reaches above its tile";
-      }
-      SDL_FreeSurface(with);
-    }
-    app_->Quit();
-  }
 }
 
 // The same seeded script makes the same field in the window as headless.

@@ -253,9 +253,9 @@ TEST_F(TextLinkTest, ALinkWithoutAnAddressOrWithoutAnIdWritesAnErrorAndOpensNoth
 
 TEST(VersionLabelTest, ShowsTheVersionWithTheBuildNumberAndTheDebugMark) {
   EXPECT_EQ(Version::ApplicationVersion(), QM_VERSION);
-  EXPECT_EQ(Version::LabelText("", false), "v" + std::string(QM_VERSION));
-  EXPECT_EQ(Version::LabelText("42", false), "v" + std::string(QM_VERSION) + ".42");
-  EXPECT_EQ(Version::LabelText("42", true), "v" + std::string(QM_VERSION) + ".42d");
+  EXPECT_EQ(Version::LabelText("", false), std::string(QM_VERSION));
+  EXPECT_EQ(Version::LabelText("42", false), std::string(QM_VERSION) + ".42");
+  EXPECT_EQ(Version::LabelText("42", true), std::string(QM_VERSION) + ".42d");
   eng::Engine engine;
   auto dir = std::filesystem::temp_directory_path() / "qm_version_label_test";
   std::filesystem::create_directories(dir);
@@ -265,6 +265,9 @@ TEST(VersionLabelTest, ShowsTheVersionWithTheBuildNumberAndTheDebugMark) {
   std::ofstream(dir / "GameVersionCode.txt") << "  137\r\n";
   EXPECT_EQ(Version::ReadBuildNumber(engine), "137");
   std::filesystem::remove_all(dir);
+  // The game ships its build number.
+  eng::Engine shipped;
+  EXPECT_FALSE(Version::ReadBuildNumber(shipped).empty());
 }
 
 // --- Footer buttons ----------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "game/services/AdsManager.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WindowsManager.h"
@@ -130,6 +131,8 @@ void GlobalDataManager::Awake() {
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 23. the tutorial, on its own object with its overlay
+  tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
   // 26. the element shop
   owned_->crystalShop = std::make_unique<qm::CrystalShop>(
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,

@@ -95,6 +95,9 @@ class PlayScript final : public std::streambuf {
 nlohmann::json Normalise(nlohmann::json d) {
   d.erase("time");
   d.erase("dialogs");
+  // The tutorial's place is not saved: a start on a saved field counts the first tutorial as done.
+  d.erase("tutorial");
+  d.erase("pointer");
   for (auto& row : d["field"])
     for (auto& cell : row)
       if (cell["element"].is_object()) cell["element"].erase("state");

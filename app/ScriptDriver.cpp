@@ -128,8 +128,7 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
                           {"index", e.id.index},
                           {"skin", static_cast<int32_t>(e.id.skin)},
                           {"box", static_cast<int32_t>(e.Box())},
-                          {"state", static_cast<int32_t>(e.state)},
-                          {"screen", screenJson(e.gameObject().Position())}};
+                          {"state", static_cast<int32_t>(e.state)}};
         } else {
           c["element"] = nullptr;
         }

@@ -16,6 +16,7 @@
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
+#include "tests/engine/game_window_fixture.h"
 #include "tests/support/TempDir.h"
 
 namespace qm {
@@ -25,57 +26,8 @@ struct Rgb {
   int r, g, b;
 };
 
-class GameScreenTest : public ::testing::Test {
+class GameScreenTest : public testing::GameWindowTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    if (shot_) SDL_FreeSurface(shot_);
-    if (app_) app_->Quit();
-  }
-
-  void StartGame(int w, int h) {
-    AppOptions o;
-    o.headless = false;
-    o.dataDir = (dir_.path() / "data").string();
-    o.seed = 7;
-    eng::SdlBackendOptions b;
-    b.width = w;
-    b.height = h;
-    b.vsync = false;
-    b.sound = false;
-    b.pictureCache = dir_.path() / "cache";
-    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                         std::make_unique<eng::ManualWallClock>());
-    ASSERT_TRUE(app_->Start());
-    registry_ = GlobalDataManager::Of(app_->engine());
-    ASSERT_NE(registry_, nullptr);
-    ASSERT_NE(registry_->FieldDrawer(), nullptr);
-  }
-  // A returning player on an empty saved field: the first run quits at once (saving
-  // it), so the first tutorial's overlay is not over the picture.
-  void StartReturning(int w, int h) {
-    StartGame(w, h);
-    Frames(1);
-    app_->Quit();
-    app_.reset();
-    StartGame(w, h);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
-  }
-  void Capture() {
-    std::string file = (dir_.path() / "shot.png").string();
-    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
-    if (shot_) SDL_FreeSurface(shot_);
-    SDL_Surface* img = IMG_Load(file.c_str());
-    ASSERT_NE(img, nullptr);
-    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(img);
-  }
   // The colour at a point of the world picture, given in the field view's
   // screen coordinates (origin bottom-left).
   Rgb At(eng::Vector2 bottomUp) const {
@@ -94,10 +46,6 @@ class GameScreenTest : public ::testing::Test {
     return {c.x + dx * cell, c.y + dy * cell};
   }
 
-  qmtest::TempDir dir_{"qm-game-screen"};
-  std::unique_ptr<Application> app_;
-  GlobalDataManager* registry_ = nullptr;
-  SDL_Surface* shot_ = nullptr;
 };
 
 bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 110; }

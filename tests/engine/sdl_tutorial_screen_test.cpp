@@ -20,7 +20,7 @@
 #include "game/field/GameManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/tutorial/TutorialStep03.h"
-#include "tests/support/TempDir.h"
+#include "tests/engine/game_window_fixture.h"
 
 namespace qm {
 namespace {
@@ -30,47 +30,18 @@ struct Orientation {
   int width, height;
 };
 
-class TutorialScreenTest : public ::testing::TestWithParam<Orientation> {
+class TutorialScreenTest : public testing::GameWindowTest, public ::testing::WithParamInterface<Orientation> {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AppOptions o;
-    o.headless = false;
-    o.dataDir = (dir_.path() / "data").string();
-    o.seed = 7;
-    eng::SdlBackendOptions b;
-    b.width = GetParam().width;
-    b.height = GetParam().height;
-    b.vsync = false;
-    b.sound = false;
-    b.pictureCache = dir_.path() / "cache";
-    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                         std::make_unique<eng::ManualWallClock>());
-    ASSERT_TRUE(app_->Start());
-    registry_ = GlobalDataManager::Of(app_->engine());
-    ASSERT_NE(registry_, nullptr);
+    GameWindowTest::SetUp();
+    StartGame(GetParam().width, GetParam().height);
     tutorial_ = registry_->TutorialManager();
     ASSERT_NE(tutorial_, nullptr);
-  }
-  void TearDown() override {
-    if (shot_) SDL_FreeSurface(shot_);
-    if (app_) app_->Quit();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
   }
   void Capture(const std::string& step) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm-tutorial-shots";
     std::filesystem::create_directories(folder);
-    std::string file = (folder / (step + "-" + GetParam().name + ".png")).string();
-    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
-    if (shot_) SDL_FreeSurface(shot_);
-    SDL_Surface* img = IMG_Load(file.c_str());
-    ASSERT_NE(img, nullptr);
-    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(img);
+    GameWindowTest::Capture((folder / (step + "-" + GetParam().name + ".png")).string());
   }
   // The share of glove-white pixels just below the fingertip at `tip` (window pixels).
   double GloveBelow(eng::Vector2 tip) const {
@@ -107,11 +78,7 @@ class TutorialScreenTest : public ::testing::TestWithParam<Orientation> {
     return registry_->GameManager()->lastCreatedElement;
   }
 
-  qmtest::TempDir dir_{"qm-tutorial-screen"};
-  std::unique_ptr<Application> app_;
-  GlobalDataManager* registry_ = nullptr;
   TutorialManager* tutorial_ = nullptr;
-  SDL_Surface* shot_ = nullptr;
 };
 
 TEST_P(TutorialScreenTest, EachStepDrawsTheHandWhereItPoints) {

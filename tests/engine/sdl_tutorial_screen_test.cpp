@@ -1,7 +1,7 @@
 // The first tutorial in the real window, portrait and landscape: in each of its
 // three steps the hand is drawn where the step puts it (the chest button, the
 // crate, the first element of the pair), inside a lit spot of the shade.
-// The pictures stay in the temporary folder's "qm-tutorial-shots" for a look.
+// The pictures stay in screenshots/tutorial_step*_*.png for a look.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "game/field/GameManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/tutorial/TutorialStep03.h"
-#include "tests/engine/game_window_fixture.h"
+#include "tests/support/WindowGame.h"
 
 namespace qm {
 namespace {
@@ -30,30 +30,28 @@ struct Orientation {
   int width, height;
 };
 
-class TutorialScreenTest : public testing::GameWindowTest, public ::testing::WithParamInterface<Orientation> {
+class TutorialScreenTest : public ::testing::TestWithParam<Orientation> {
  protected:
   void SetUp() override {
-    GameWindowTest::SetUp();
-    StartGame(GetParam().width, GetParam().height);
+    ASSERT_TRUE(game_.Start(GetParam().width, GetParam().height));
+    registry_ = game_.registry();
     tutorial_ = registry_->TutorialManager();
     ASSERT_NE(tutorial_, nullptr);
   }
-  void Capture(const std::string& step) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "qm-tutorial-shots";
-    std::filesystem::create_directories(folder);
-    GameWindowTest::Capture((folder / (step + "-" + GetParam().name + ".png")).string());
-  }
+  void Frames(int n) { game_.Frames(n); }
+  void Capture(const std::string& step) { ASSERT_TRUE(game_.Capture("tutorial_" + step + "_" + GetParam().name)); }
   // The share of glove-white pixels just below the fingertip at `tip` (window pixels).
-  double GloveBelow(eng::Vector2 tip) const {
-    float k = float(shot_->h) / (GetParam().height >= GetParam().width ? 1280.f : 720.f);
+  double GloveBelow(eng::Vector2 tip) {
+    const int w = GetParam().width, h = GetParam().height;
+    float k = float(h) / (h >= w ? 1280.f : 720.f);
     int hits = 0, all = 0;
     for (int dy = int(10 * k); dy < int(44 * k); ++dy)
       for (int dx = int(-6 * k); dx <= int(6 * k); ++dx) {
         int x = int(tip.x) + dx, y = int(tip.y) + dy;
-        if (x < 0 || y < 0 || x >= shot_->w || y >= shot_->h) continue;
-        const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        qmtest::Rgb c = game_.At(x, y);
         ++all;
-        if (p[0] > 195 && p[1] > 205 && p[2] > 220) ++hits;
+        if (c.r > 195 && c.g > 205 && c.b > 220) ++hits;
       }
     return all ? double(hits) / all : 0;
   }
@@ -78,6 +76,8 @@ class TutorialScreenTest : public testing::GameWindowTest, public ::testing::Wit
     return registry_->GameManager()->lastCreatedElement;
   }
 
+  qmtest::WindowGame game_;
+  GlobalDataManager* registry_ = nullptr;
   TutorialManager* tutorial_ = nullptr;
 };
 

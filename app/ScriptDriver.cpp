@@ -128,7 +128,8 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
                           {"index", e.id.index},
                           {"skin", static_cast<int32_t>(e.id.skin)},
                           {"box", static_cast<int32_t>(e.Box())},
-                          {"state", static_cast<int32_t>(e.state)}};
+                          {"state", static_cast<int32_t>(e.state)},
+                          {"screen", screenJson(e.gameObject().Position())}};
         } else {
           c["element"] = nullptr;
         }

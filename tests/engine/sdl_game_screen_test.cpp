@@ -35,7 +35,8 @@ class GameScreenTest : public ::testing::Test {
   void StartReturning(int w, int h) {
     StartGame(w, h);
     Frames(1);
-    ASSERT_TRUE(game_.Restart(w, h));
+    game_.Quit();
+    ASSERT_TRUE(game_.Start(w, h));
     registry_ = game_.registry();
   }
   void Frames(int n) { game_.Frames(n); }

@@ -25,6 +25,7 @@
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CoinShop.h"
 #include "game/shops/CrystalShop.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WindowsManager.h"
@@ -133,6 +134,18 @@ void GlobalDataManager::Awake() {
   vibrationManager_->Init();
   owned_->audioManager = std::make_unique<qm::AudioManager>(eventManager_.get(), engine().audio);
   audioManager_ = owned_->audioManager.get();
+  {
+    // The field's actions sound and buzz through them.
+    qm::AudioManager* audio = audioManager_;
+    qm::VibrationManager* vibration = vibrationManager_;
+    fieldData_->hooks.playSound = [audio](const std::string& name) {
+      if (const qm::SoundFX* fx = audio->Sounds().Find(name))
+        audio->PlaySoundFX(fx);
+      else
+        eng::Log::Trace("AUDIO MANAGER: no sound named " + name);
+    };
+    fieldData_->hooks.vibrate = [vibration](qm::Haptic haptic) { vibration->Haptic(qm::ToHapticKind(haptic)); };
+  }
   // 13. the one-line text dialog
   simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
   // 14. the field cursor, only when the main canvas carries its container
@@ -180,6 +193,8 @@ void GlobalDataManager::Awake() {
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 23. the tutorial, on its own object with its overlay
+  tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
   // 24. the A/B test groups
   abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
   // 25. the coin shop

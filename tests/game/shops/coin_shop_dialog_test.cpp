@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/ui/RectTransform.h"
+#include "game/tutorial/TutorialIdleState.h"
+#include "game/tutorial/TutorialManager.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/UITimeWarpFutureProfit.h"
@@ -226,6 +228,10 @@ TEST_F(CoinShopDialogTest, AFailedVideoCountsNothingAndGivesTheRowBack) {
 }
 
 TEST_F(CoinShopDialogTest, TheMainScreenOpensTheShopAndLocksItsButtonAtLevelOne) {
+  // A player past the first tutorial, which hides the footer's other buttons while it runs.
+  auto* tutorial = w.engine().scenes.Current()->FindObjectOfType<TutorialManager>(true);
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(tutorial->ChangeState<TutorialIdleState>());
   auto* screen = w.engine().scenes.Current()->FindObjectOfType<MainScreen>(true);
   ASSERT_NE(screen, nullptr);
   EXPECT_FALSE(screen->coinShopButton->interactable);
@@ -247,9 +253,10 @@ TEST_F(CoinShopDialogTest, TheMainScreenOpensTheShopAndLocksItsButtonAtLevelOne)
   EXPECT_EQ(w.raised["CRYSTAL_SHOP_AVAILABLE"], available);  // the hider has stepped aside
   w.windows().CloseTop();  // the level-up dialog
   w.Run(1);
+  ASSERT_TRUE(screen->coinShopButton->IsInteractable());
   screen->coinShopButton->Click();
   w.Frames(2);
-  EXPECT_EQ(w.Top(), "MessageBoxCoinShop");
+  EXPECT_EQ(w.Top(), "MessageBoxCoinShop") << w.windows().Amount;
 }
 
 TEST_F(CoinShopDialogTest, TheCoinIconPulsesWhenCoinsLand) {

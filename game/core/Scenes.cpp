@@ -26,6 +26,11 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/CollectionButtons.h"
+#include "game/features/MessageBoxCollections.h"
+#include "game/features/MessageVipCoins.h"
+#include "game/features/Sticker.h"
+#include "game/features/VipTileLogic.h"
 #include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdProvider.h"
@@ -40,6 +45,7 @@
 #include "game/ui/MessageBoxOptions.h"
 #include "game/ui/MessageBoxRateMe.h"
 #include "game/ui/WidgetSorter.h"
+#include "game/ui/UIFooterButtons.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
 #include "game/ui/WindowsManager.h"
@@ -146,6 +152,20 @@ void BuildMainScene(eng::Scene& scene) {
     ProfitRateIndicator::CreateObject(*pill, kind, {184, 22}, {0, -42});
     if (eng::GameObject* icon = pill->FindChild("Icon")) icon->AddComponent<TimeWarpCrystalsAnimator>();
   }
+  // The collections: their dialog, and their button unlocking from level 2 with its "New" sticker.
+  MessageBoxCollections::CreateObject(canvas);
+  if (screen.footerButtons) screen.footerButtons->collectionsDialog = UIFooterButtons::OpenerFor<MessageBoxCollections>();
+  if (screen.collectionButton) {
+    eng::GameObject& button = screen.collectionButton->gameObject();
+    auto& hider = button.AddComponent<CollectionBtnHider>();
+    hider.button = screen.collectionButton;
+    if (screen.collectionButtonImage) hider.toHide.push_back(screen.collectionButtonImage);
+    button.AddComponent<CollectionsBtnStikerActivator>().target = AddSticker(button, "sticker_new").object;
+  }
+  // The VIP tile on the field's first cell and its coins dialog.
+  VipTileLogic& vip = VipTileLogic::CreateObject(scene);
+  if (screen.coinsText) vip.targetCoinsPositionForFX = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
+  MessageVipCoins::CreateObject(canvas);
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

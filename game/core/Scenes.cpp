@@ -115,6 +115,7 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxTimeWarp::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  screen.ReserveBandOn(fieldDrawer);
   // The small dialogs around the game: options behind the gear, the exit question,
   // rate-me, the consent notice, and the cross-promotion offer and chest with
   // the settings they follow.

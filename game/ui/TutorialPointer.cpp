@@ -1,11 +1,16 @@
 #include "game/ui/TutorialPointer.h"
 
 #include "game/core/GlobalDataManager.h"
+#include "game/tutorial/TutorialManager.h"
 
 namespace qm {
 
-// The tutorial's hand is not part of the game yet: nothing to hide or show.
-void HideTutorialPointer(GlobalDataManager* registry) { (void)registry; }
-void ShowTutorialPointer(GlobalDataManager* registry) { (void)registry; }
+void HideTutorialPointer(GlobalDataManager* registry) {
+  if (TutorialManager* tutorial = registry ? registry->TutorialManager() : nullptr) tutorial->DisablePointer();
+}
+
+void ShowTutorialPointer(GlobalDataManager* registry) {
+  if (TutorialManager* tutorial = registry ? registry->TutorialManager() : nullptr) tutorial->EnablePointer();
+}
 
 }  // namespace qm

@@ -128,14 +128,13 @@ CoinsShopPurchaseResultDialog& CoinsShopPurchaseResultDialog::CreateObject(eng::
   eng::RectTransform& rect = AddRect(parent, "resultDialog", {520, 540}, {0, -20});
   eng::GameObject& panel = rect.gameObject();
   panel.SetActive(false);
-  auto& shade = AddImage(panel, "shade", {4000, 4000}, {0, 0}, "", {0.02f, 0.05f, 0.12f, 0.45f});
-  shade.raycastTarget = true;
-  AddImage(panel, "frame", {520, 540}, {0, 0}, "", {0.09f, 0.29f, 0.50f, 1});
-  AddImage(panel, "content", {492, 512}, {0, 0}, "", {1.0f, 0.97f, 0.89f, 1});
+  UIPrizeDescription::AddPanelBack(panel, {520, 540});
   auto& dlg = panel.AddComponent<CoinsShopPurchaseResultDialog>();
   auto& warp = UIPrizeDescription::CreateGroup(panel, "timeWarpContainer", "emoji:23e9", false);
   dlg.timeWarpContainer = &warp.gameObject();
-  AddText(*dlg.timeWarpContainer, "caption", {440, 50}, {0, 200}, "coin_shop_warp_result", 36).bold = true;
+  auto& caption = AddText(*dlg.timeWarpContainer, "caption", {440, 50}, {0, 190}, "coin_shop_warp_result", 38);
+  caption.bold = true;
+  caption.color = {0.09f, 0.29f, 0.50f, 1};
   UIPrizeDescription::AddTimeWarpParts(*dlg.timeWarpContainer, dlg.timeWarpProfits, dlg.timeWarpParticles);
   auto& booster = UIPrizeDescription::CreateGroup(panel, "adWatchBoosterContainer", "emoji:1f4fa", false);
   dlg.adWatchBoosterContainer = &booster.gameObject();
@@ -146,7 +145,7 @@ CoinsShopPurchaseResultDialog& CoinsShopPurchaseResultDialog::CreateObject(eng::
   dlg.timerLabel->bold = true;
   dlg.timerLabel->color = {0.09f, 0.29f, 0.50f, 1};
   dlg.timerLabel->gameObject().SetActive(false);
-  dlg.btnOk = &AddButton(panel, "btnOk", {240, 96}, {0, -200}, "ok", {0.20f, 0.76f, 0.37f, 1});
+  dlg.btnOk = &UIPrizeDescription::AddOkButton(panel, -200);
   return dlg;
 }
 

@@ -30,6 +30,7 @@
 #include "game/shops/RewardGift.h"
 #include "game/ui/ClipAnimator.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/FXManager.h"
 #include "game/ui/Footer.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/ProgramAnimation.h"
@@ -76,6 +77,7 @@ void MessageBoxCoinShop::TakeServices() {
   if (!experienceManager) experienceManager = r->ExperienceManager();
   if (!analyticsManager) analyticsManager = r->AnalyticsManager();
   if (!boostManager) boostManager = r->BoosterManager();
+  if (!fxManager) fxManager = r->FxManager();
 }
 
 void MessageBoxCoinShop::Awake() {
@@ -347,6 +349,7 @@ void MessageBoxCoinShop::ShowGiftPanel(bool show) {
 void MessageBoxCoinShop::OnClaim() {
   if (!IsOpened() || IsClosing() || claiming_ || !coinShop) return;
   // The gift is paid, the counter reset and the next time stored in this frame.
+  const double gift = coinShop->GetRewardedCollectorGift();
   if (!coinShop->ClaimRewardedCollectorGift()) {
     eng::Log::Trace(std::string(LOG) + "no gift is due");
     if (rewardedCollector) rewardedCollector->UpdateState(true);
@@ -355,6 +358,14 @@ void MessageBoxCoinShop::OnClaim() {
   claiming_ = true;
   if (claim) claim->interactable = false;
   if (giftAnimator) giftAnimator->StartAnimateGiftBox();
+  // The coins fly from the box to the counter (already paid).
+  if (fxManager && giftAnimator && giftAnimator->giftBox) {
+    auto from = FXManager::ScreenPointOf(giftAnimator->giftBox);
+    auto to = FXManager::ScreenPointOf(targetCoinsPositionForFX);
+    if (from && to)
+      fxManager->CurrencyMoveTo(FXManager::eCurrencyType::Hard, *from, *to,
+                                static_cast<int>(std::min(100.0, gift + 0.5)), nullptr);
+  }
   engine().scheduler().After(
       CLAIM_TIME,
       [this] {
@@ -599,7 +610,9 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
   giftFrame.type = eng::Image::Type::Sliced;
   giftFrame.sliceBorder = 40;
   giftFrame.sliceBorderUv = 40.f / 256.f;
-  AddText(gift.gameObject(), "giftTitle", {440, 60}, {0, 220}, "coin_shop_gift_title", 42).bold = true;
+  auto& giftTitle = AddText(gift.gameObject(), "giftTitle", {440, 60}, {0, 220}, "coin_shop_gift_title", 44);
+  giftTitle.bold = true;
+  giftTitle.color = {0.48f, 0.26f, 0.03f, 1};
   auto& glow = AddImage(gift.gameObject(), "glow", {340, 340}, {0, 40}, "sprites/ui/merge_fx");
   glow.color = {1, 0.95f, 0.7f, 0.8f};
   auto& box = AddImage(gift.gameObject(), "giftBox", {190, 190}, {0, 40}, "emoji:1f381");
@@ -655,7 +668,10 @@ void MessageBoxCoinShop::WireMainScreen(MainScreen& screen, MessageBoxCoinShop* 
   // The coin counter's icon pulses when coins land.
   if (screen.coinsText)
     if (eng::GameObject* pill = screen.coinsText->gameObject().parent())
-      if (eng::GameObject* icon = pill->FindChild("Icon")) icon->AddComponent<CoinsImdicatorAnimator>();
+      if (eng::GameObject* icon = pill->FindChild("Icon")) {
+        icon->AddComponent<CoinsImdicatorAnimator>();
+        if (dialog) dialog->targetCoinsPositionForFX = icon;
+      }
 }
 
 }  // namespace qm

@@ -36,6 +36,7 @@ class CoinsShopTabsModeController;
 class ElementDataManager;
 class ExperienceManager;
 class Footer;
+class FXManager;
 class GameConfig;
 class MainScreen;
 class RewardGiftAnimator;
@@ -70,6 +71,8 @@ class MessageBoxCoinShop : public MessageBox {
   std::string ItemPurchasedFXName = "crate_open";
   CoinsShopPurchaseResultDialog* resultDialog = nullptr;
   CoinsShopTabsModeController* tabsController = nullptr;
+  eng::GameObject* targetCoinsPositionForFX = nullptr;  // where a claimed gift's coins fly
+  FXManager* fxManager = nullptr;
 
   // --- Run time.
   CoinShopItemRewardCollector* rewardedCollector = nullptr;

@@ -27,14 +27,6 @@ int WholeCount(double amount) {
   return amount > 1e6 ? 1000000 : static_cast<int>(amount);
 }
 
-// The centre of a UI object in effect coordinates (pixels, origin bottom-left, y up).
-bool ScreenPointOf(eng::GameObject* o, int screenHeight, eng::Vector2& out) {
-  auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr;
-  if (!rt) return false;
-  const eng::Rect r = rt->ScreenRect();
-  out = {r.x + r.w / 2, static_cast<float>(screenHeight) - (r.y + r.h / 2)};
-  return true;
-}
 }  // namespace
 
 void PrizeAndPurchaseResultDialog::TakeServices() {
@@ -180,9 +172,7 @@ void PrizeAndPurchaseResultDialog::FlyIcons(const ResultItem& item) {
     default:
       return;
   }
-  eng::Vector2 to;
-  if (!ScreenPointOf(target, engine().screen.height, to)) return;
-  fxManager->CurrencyMoveTo(kind, to, count, nullptr);
+  if (auto to = FXManager::ScreenPointOf(target)) fxManager->CurrencyMoveTo(kind, *to, count, nullptr);
 }
 
 void PrizeAndPurchaseResultDialog::OnOk() {
@@ -221,9 +211,7 @@ PrizeAndPurchaseResultDialog& PrizeAndPurchaseResultDialog::CreateObject(eng::Ga
   eng::RectTransform& rect = AddRect(parent, name, {520, 560}, {0, 0});
   eng::GameObject& panel = rect.gameObject();
   panel.SetActive(false);  // the fields are set before it wakes
-  AddImage(panel, "shade", {4000, 4000}, {0, 0}, "", {0.02f, 0.05f, 0.12f, 0.55f});
-  AddImage(panel, "frame", {520, 560}, {0, 0}, "", {0.09f, 0.29f, 0.50f, 1});
-  AddImage(panel, "content", {488, 528}, {0, 0}, "", {1.0f, 0.97f, 0.89f, 1});
+  UIPrizeDescription::AddPanelBack(panel, {520, 560});
   auto& dlg = panel.AddComponent<PrizeAndPurchaseResultDialog>();
 
   auto group = [&panel](const char* groupName, const char* iconSprite, bool twoLines) {
@@ -239,7 +227,7 @@ PrizeAndPurchaseResultDialog& PrizeAndPurchaseResultDialog::CreateObject(eng::Ga
   dlg.timerLabel = &AddText(panel, "timerLabel", {400, 60}, {0, -150}, "", 44);
   dlg.timerLabel->color = {0.24f, 0.16f, 0.10f, 1};
   dlg.timerLabel->gameObject().SetActive(false);
-  dlg.btnOk = &AddButton(panel, "btnOk", {240, 96}, {0, -205}, "ok", {0.20f, 0.76f, 0.37f, 1});
+  dlg.btnOk = &UIPrizeDescription::AddOkButton(panel, -205);
   return dlg;
 }
 

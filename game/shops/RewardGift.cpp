@@ -25,10 +25,7 @@ void RewardGiftAnimator::OnDestroy() {
 void RewardGiftAnimator::OnShow() {
   engine().tweens().Kill(this);
   if (giftBox) giftBox->transform.localScale = {0, 0, 1};
-  if (skeleton) {
-    skeleton->ClearTrack(0);
-    skeleton->SetAnimation(0, "scale_up", true);
-  }
+  if (skeleton) skeleton->ClearTrack(0);
   auto& tw = engine().tweens();
   if (coins) {
     eng::Image* c = coins;
@@ -43,7 +40,11 @@ void RewardGiftAnimator::OnShow() {
     tw.To([o] { return o->transform.localScale.x; }, [o](float v) { o->transform.localScale = {v, v, 1}; }, 1.1f,
           POP_TIME)
         .SetEase(eng::EaseType::OutBack)
-        .SetTarget(this);
+        .SetTarget(this)
+        // Then the box breathes, inviting the claim.
+        .OnComplete([this] {
+          if (skeleton) skeleton->SetAnimation(0, "scale_up", true);
+        });
   }
 }
 

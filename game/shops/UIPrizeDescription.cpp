@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/ElementDataManager.h"
@@ -64,7 +65,7 @@ UIPrizeDescription& UIPrizeDescription::CreateGroup(eng::GameObject& parent, con
                                                     const std::string& iconSprite, bool twoLines) {
   eng::GameObject& g = AddRect(parent, name, {460, 360}, {0, 50}).gameObject();
   auto& d = g.AddComponent<UIPrizeDescription>();
-  AddImage(g, "plate", {180, 180}, {0, 75}, "", {1, 1, 1, 0.85f});
+  AddImage(g, "plate", {180, 180}, {0, 75}, "sprites/ui/side/plate");
   d.icon = &AddImage(g, "icon", {140, 140}, {0, 75}, iconSprite);
   d.icon->preserveAspect = true;
   d.txtDescr = &AddText(g, "txtDescr", {440, twoLines ? 64.f : 110.f}, {0, twoLines ? -50.f : -70.f}, "", 50);
@@ -100,6 +101,24 @@ void UIPrizeDescription::AddTimeWarpParts(eng::GameObject& group, UITimeWarpFutu
              .gameObject();
     particles[i]->SetActive(false);
   }
+}
+
+void UIPrizeDescription::AddPanelBack(eng::GameObject& panel, eng::Vector2 size) {
+  auto& shade = AddImage(panel, "shade", {4000, 4000}, {0, 0}, "", {0.02f, 0.05f, 0.12f, 0.5f});
+  shade.raycastTarget = true;
+  auto& frame = AddImage(panel, "frame", size, {0, 0}, "sprites/ui/coin_shop/panel");
+  frame.type = eng::Image::Type::Sliced;
+  frame.sliceBorder = 32;
+}
+
+eng::Button& UIPrizeDescription::AddOkButton(eng::GameObject& panel, float y) {
+  auto& ok = AddButton(panel, "btnOk", {240, 96}, {0, y}, "ok", {1, 1, 1, 1}, "sprites/ui/coin_shop/button_green");
+  if (auto* face = ok.gameObject().GetComponent<eng::Image>()) {
+    face->type = eng::Image::Type::Sliced;
+    face->sliceBorder = 28;
+    face->sliceBorderUv = 0.3f;
+  }
+  return ok;
 }
 
 void UIPrizeDescription::PopIn(eng::GameObject& panel, const void* target) {

@@ -8,6 +8,7 @@
 #include "game/shops/PrizeType.h"
 
 namespace eng {
+class Button;
 class Image;
 class Text;
 }  // namespace eng
@@ -36,6 +37,10 @@ class UIPrizeDescription : public eng::Component {
   // The time warp's two future-profit widgets (Life, Inanimate) and its two particles, in `group`.
   static void AddTimeWarpParts(eng::GameObject& group, UITimeWarpFutureProfit* profits[2],
                                eng::GameObject* particles[2]);
+  // The panel's back: a shade over everything behind it (taking the presses meant for what
+  // lies under it) and the framed cream card of `size`. Then, last, its OK button "btnOk".
+  static void AddPanelBack(eng::GameObject& panel, eng::Vector2 size);
+  static eng::Button& AddOkButton(eng::GameObject& panel, float y);
   // Pops `panel` in from nothing / shrinks it away (then `done`), tweens keyed by `target`.
   static void PopIn(eng::GameObject& panel, const void* target);
   static void ShrinkOut(eng::GameObject& panel, const void* target, std::function<void()> done);

@@ -213,4 +213,12 @@ FXManager& FXManager::CreateObject(eng::Scene& scene) {
   return fx;
 }
 
+std::optional<eng::Vector2> FXManager::ScreenPointOf(const eng::GameObject* uiObject) {
+  auto* rt = uiObject ? uiObject->GetComponent<eng::RectTransform>() : nullptr;
+  if (!rt) return std::nullopt;
+  const eng::Rect r = rt->ScreenRect();
+  const auto height = static_cast<float>(uiObject->scene().engine().screen.height);
+  return eng::Vector2{r.x + r.w / 2, height - (r.y + r.h / 2)};
+}
+
 }  // namespace qm

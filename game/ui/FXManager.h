@@ -8,6 +8,7 @@
 // Screen points are pixels with the origin at the bottom-left, y up (as
 // FieldDrawer::CellScreenPosition gives them).
 #include <functional>
+#include <optional>
 
 #include "engine/core/Object.h"
 
@@ -66,6 +67,9 @@ class FXManager : public eng::Component {
   int CurrencyMoveTo(eCurrencyType currency, eng::Vector2 to, int amount, std::function<void()> callback);
 
   Pool* PoolOf(eCurrencyType currency) const;
+
+  // The centre of a UI object as a screen point for the effects (nothing without a rect).
+  static std::optional<eng::Vector2> ScreenPointOf(const eng::GameObject* uiObject);
 
   // Builds the effects object "FXManager" at the scene root: the two tile-appear
   // animators, the merge pool, the three icon pools and the effects canvas.

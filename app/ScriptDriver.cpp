@@ -1,5 +1,6 @@
 #include "app/ScriptDriver.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "game/services/FakeAdProvider.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -42,6 +44,21 @@ long ParseInteger(const std::string& text, const char* what) {
   if (ec != std::errc() || p != text.data() + text.size())
     throw ScriptDriver::BadLine{std::string(what) + " must be a whole number, not \"" + text + "\""};
   return v;
+}
+
+int KeyCode(const std::string& name) {
+  std::string lower = name;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) return lower[0];
+  static const std::map<std::string, int> named = {
+      {"escape", eng::Key::Escape}, {"enter", eng::Key::Enter}, {"space", eng::Key::Space},
+      {"tab", eng::Key::Tab},       {"left", eng::Key::Left},   {"right", eng::Key::Right},
+      {"up", eng::Key::Up},         {"down", eng::Key::Down}};
+  auto it = named.find(lower);
+  if (it == named.end())
+    throw ScriptDriver::BadLine{"key takes a letter, a digit, escape, enter, space, tab, left, right, up or down, not \"" +
+                                name + "\""};
+  return it->second;
 }
 
 namespace {
@@ -90,6 +107,9 @@ nlohmann::ordered_json Number(double v) {
   return v;
 }
 
+// A pixel coordinate to a tenth of a pixel.
+double Pixel(float v) { return std::isfinite(v) ? std::round(double(v) * 10) / 10 : 0; }
+
 nlohmann::ordered_json IdJson(const qm::ElementId& id) {
   return {{"type", static_cast<int32_t>(id.type)}, {"index", id.index}, {"skin", static_cast<int32_t>(id.skin)}};
 }
@@ -103,19 +123,29 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
   auto* registry = GlobalDataManager::Of(engine);
   FieldData* field = registry ? registry->FieldData() : nullptr;
   J rows = J::array();
+  // Window pixels (origin top-left) of a world point as the main camera shows it.
+  FieldDrawer* drawer = registry ? registry->FieldDrawer() : nullptr;
+  eng::Camera* camera = engine.MainCamera();
+  auto screenJson = [&](eng::Vector3 world) -> J {
+    if (!camera) return nullptr;
+    eng::Vector2 px = camera->WorldToScreen(world, engine.screen);
+    return J::array({Pixel(px.x), Pixel(px.y)});
+  };
   if (field && field->Rows) {
     for (const auto& row : *field->Rows) {
       J cells = J::array();
       for (const auto& cell : row) {
         J c = J::object();
         c["type"] = static_cast<int32_t>(cell.type);
+        c["screen"] = drawer ? screenJson(drawer->CellWorldPosition(cell.position)) : J(nullptr);
         if (cell.element) {
           const Element& e = *cell.element;
           c["element"] = {{"type", static_cast<int32_t>(e.id.type)},
                           {"index", e.id.index},
                           {"skin", static_cast<int32_t>(e.id.skin)},
                           {"box", static_cast<int32_t>(e.Box())},
-                          {"state", static_cast<int32_t>(e.state)}};
+                          {"state", static_cast<int32_t>(e.state)},
+                          {"screen", screenJson(e.gameObject().Position())}};
         } else {
           c["element"] = nullptr;
         }
@@ -155,8 +185,15 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
   if (WindowsManager* windows = registry ? registry->WindowsManager() : nullptr)
     for (const std::string& name : windows->QueueClassNames()) dialogs.push_back(name);
   out["dialogs"] = std::move(dialogs);
-  // The tutorial joins as its subsystem exists.
-  out["tutorial"] = {{"firstComplete", false}};
+  // The tutorial's state, and where its hand points (window pixels; null while hidden).
+  TutorialManager* tutorial = registry ? registry->TutorialManager() : nullptr;
+  out["tutorial"] = {{"firstComplete", tutorial ? tutorial->IsFirstTutorialComplete() : false},
+                     {"state", tutorial ? tutorial->StateName() : std::string("TutorialIdleState")}};
+  std::optional<eng::Vector2> hand = tutorial ? tutorial->PointerScreenPosition() : std::nullopt;
+  out["pointer"] = hand ? J::array({Pixel(hand->x), Pixel(hand->y)}) : J(nullptr);
+  J opened = J::array();
+  for (const std::string& link : engine.links.opened()) opened.push_back(link);
+  out["opened"] = std::move(opened);
   return out;
 }
 
@@ -347,6 +384,13 @@ void ScriptDriver::RegisterCommands() {
     app_->engine().input.PushKey(eng::Key::Escape, true);
     RunFrames(1);
     app_->engine().input.PushKey(eng::Key::Escape, false);
+  };
+  commands_["key"] = [this](const Args& a) {
+    NeedArgs(a, 1, "key NAME");
+    const int key = KeyCode(a[1]);
+    app_->engine().input.PushKey(key, true);
+    RunFrames(1);
+    app_->engine().input.PushKey(key, false);
   };
   commands_["screenshot"] = [this](const Args& a) {
     NeedArgs(a, 1, "screenshot FILE");

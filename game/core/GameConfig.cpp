@@ -4,24 +4,23 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "game/services/JDebug.h"
 
 namespace qm {
 
 const std::string* OrderedStringMap::Find(const std::string& key) const {
-  for (auto& [k, v] : items_)
-    if (k == key) return &v;
-  return nullptr;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &items_[it->second].second;
 }
 
 void OrderedStringMap::Set(const std::string& key, const std::string& value) {
-  for (auto& [k, v] : items_)
-    if (k == key) {
-      v = value;
-      return;
-    }
-  items_.emplace_back(key, value);
+  auto [it, inserted] = index_.try_emplace(key, items_.size());
+  if (inserted)
+    items_.emplace_back(key, value);
+  else
+    items_[it->second].second = value;
 }
 
 std::optional<GameConfig> GameConfig::FromAsset(const eng::DataAssets& data, eng::DataError* error) {
@@ -37,6 +36,7 @@ std::optional<GameConfig> GameConfig::FromJson(const nlohmann::json& j, const st
     return std::nullopt;
   }
   GameConfig c;
+  c.file = file;
   eng::JsonReader r(j, file);
   c.profitPeriod = r.Float("profitPeriod", c.profitPeriod);
   c.chestFillTime = r.Float("chestFillTime", c.chestFillTime);
@@ -57,9 +57,12 @@ std::optional<GameConfig> GameConfig::FromJson(const nlohmann::json& j, const st
   c.rewardedAdUnitId_And = r.String("rewardedAdUnitId_And");
   c.SdkKey_And = r.String("SdkKey_And");
   if (r.Has("commodities")) {
+    // The shops type the records themselves and skip the bad ones; a list that
+    // is not a list only leaves them with nothing to sell.
     const auto& list = j.at("commodities");
     if (!list.is_array()) {
-      r.Fail("commodities", "expected an array");
+      if (!list.is_null())
+        eng::Log::Error("GAME CONFIG: " + file + ": /commodities: expected an array; the shops sell no commodities");
     } else {
       for (const auto& item : list) c.commodities.push_back(item);
     }
@@ -95,16 +98,16 @@ void GameConfig::Load(eng::IPreferenceStore* prefs) {
   if (!prefs_) return;
   std::string saved = prefs_->GetString(SAVE_KEY, "");
   if (saved.empty()) return;
-  nlohmann::json j = nlohmann::json::parse(saved, nullptr, false);
-  bool strings = j.is_object() && std::all_of(j.begin(), j.end(), [](const auto& v) { return v.is_string(); });
+  std::string error;
+  auto j = eng::ParseJson(saved, error);
+  bool strings = j && j->is_object() && std::all_of(j->begin(), j->end(), [](const auto& v) { return v.is_string(); });
   if (!strings) {
-    eng::Log::Error("GAME CONFIG: \"game_config\" is not a JSON object of strings; saved overrides ignored");
+    eng::Log::Error("GAME CONFIG: \"game_config\" is not a JSON object of strings" +
+                    (j ? std::string() : " (" + error + ")") + "; saved overrides ignored");
     return;
   }
-  // nlohmann's object keeps keys sorted; the saved order is the text's order, so
-  // walk the text with an order-preserving parse.
-  nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(saved, nullptr, false);
-  for (auto it = ordered.begin(); it != ordered.end(); ++it) config.Set(it.key(), it.value().get<std::string>());
+  // The parsed object keeps its keys sorted; the saved order is the text's.
+  for (const std::string& key : eng::TopLevelKeyOrder(saved)) config.Set(key, j->at(key).get<std::string>());
 }
 
 std::string GameConfig::DictionaryJson() const {
@@ -140,6 +143,20 @@ int64_t GameConfig::GetLong(const std::string& key) const {
     return 0;
   }
   return out;
+}
+
+int32_t GameConfig::PromoBonusCoins() const {
+  const std::string* v = config.Find(RC_PROMO_BONUS);
+  int64_t out = -1;
+  if (v) {
+    auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
+    if (ec != std::errc() || p != v->data() + v->size()) out = -1;
+  }
+  if (out >= 0 && out <= MAX_PROMO_BONUS) return static_cast<int32_t>(out);
+  const int32_t own = std::clamp<int32_t>(promoBonus, 0, static_cast<int32_t>(MAX_PROMO_BONUS));
+  eng::Log::Error("GAME CONFIG: \"promo_bonus\" = \"" + (v ? *v : std::string()) + "\" is not a whole number from 0 to " +
+                  std::to_string(MAX_PROMO_BONUS) + "; " + std::to_string(own) + " coins paid");
+  return own;
 }
 
 bool GameConfig::GetBool(const std::string& key) const {

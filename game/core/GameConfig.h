@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,8 @@
 
 namespace qm {
 
-// A string dictionary that remembers insertion order (it is saved in that order).
+// A string dictionary that remembers insertion order (it is saved in that order);
+// finding and setting a key take constant time, whatever its size.
 class OrderedStringMap {
  public:
   const std::string* Find(const std::string& key) const;
@@ -27,6 +29,7 @@ class OrderedStringMap {
 
  private:
   std::vector<std::pair<std::string, std::string>> items_;
+  std::unordered_map<std::string, size_t> index_;  // key -> position in items_
 };
 
 class GameConfig {
@@ -57,7 +60,8 @@ class GameConfig {
   std::string bannerAdUnitId_And;
   std::string rewardedAdUnitId_And;
   std::string SdkKey_And;
-  // The shop's commodity records as the designer wrote them; typed by the shop.
+  // The shops' commodity records as the designer wrote them; typed by the shops
+  // (LoadCommodities), which skip the bad ones.
   std::vector<nlohmann::json> commodities;
   bool analyticsEnabled = false;
   std::string appsflyerKeyAndroid;
@@ -71,6 +75,8 @@ class GameConfig {
   int32_t astronautBonusCoinsCost = 2;
   std::string urlGDPR;
   OrderedStringMap config;
+  // The asset file the record was read from (named by loaders' log lines).
+  std::string file;
 
   // Read-only views of the Android settings.
   const std::string& MAXSdkKey() const { return SdkKey_And; }
@@ -94,6 +100,11 @@ class GameConfig {
   void SetParam(const std::string& key, const char* value) { SetParam(key, std::string(value)); }
   void SetParam(const std::string& key, bool value);
   int64_t GetLong(const std::string& key) const;
+  // The coins the cross-promotion pays: "promo_bonus" when it is a whole number from
+  // 0 to MAX_PROMO_BONUS, else the record's own `promoBonus` (logged). The dictionary
+  // keeps whatever the remote service sent.
+  static constexpr int64_t MAX_PROMO_BONUS = 10000;
+  int32_t PromoBonusCoins() const;
   bool GetBool(const std::string& key) const;
   std::string GetString(const std::string& key) const;
 

@@ -6,6 +6,7 @@
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
 #include "game/economy/CoinsManager.h"
+#include "game/features/CollectionManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/economy/ProfitPopUp.h"
@@ -23,7 +24,10 @@
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
+#include "game/ui/RateMeCheker.h"
+#include "game/ui/WidgetSorter.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WindowsManager.h"
 
@@ -32,6 +36,7 @@ namespace qm {
 // Services the registry creates itself; each later subsystem adds its owner here.
 struct GlobalDataManager::Owned {
   std::unique_ptr<qm::AnalyticsManager> analyticsManager;
+  std::unique_ptr<qm::RateMeCheker> rateMeCheker;
   std::unique_ptr<qm::FieldData> fieldData;
   std::unique_ptr<qm::ExperienceManager> experienceManager;
   std::unique_ptr<qm::CoinsManager> coinsManager;
@@ -39,6 +44,7 @@ struct GlobalDataManager::Owned {
   std::unique_ptr<qm::AudioManager> audioManager;
   std::unique_ptr<qm::CrystalShop> crystalShop;
   std::unique_ptr<qm::SaveLoad> saveLoad;
+  std::unique_ptr<qm::CollectionManager> collectionManager;
 };
 
 GlobalDataManager::GlobalDataManager() = default;
@@ -85,8 +91,9 @@ void GlobalDataManager::Awake() {
   }
   // 4. remote configuration
   remoteConfig_ = scenes.FindObjectOfType<qm::KVFirebaseRemoteConfig>(true);
-  // 5. the configuration record
+  // 5. the configuration record, and the shops' records in it
   Config();
+  commodities_ = LoadCommodities(Config()->commodities, Config()->file);
   // 6. the field model
   owned_->fieldData = std::make_unique<qm::FieldData>(eventManager_.get(), Config(), gameManager_, analyticsManager_,
                                                       &engine().scheduler());
@@ -95,6 +102,15 @@ void GlobalDataManager::Awake() {
   fieldDrawer_ = scenes.FindObjectOfType<qm::FieldDrawer>(true);
   // 8. the element catalogue
   elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  // 8b. the collections: the elements draw and mark second pictures through them
+  owned_->collectionManager = std::make_unique<qm::CollectionManager>(elementDataManager_);
+  collectionManager_ = owned_->collectionManager.get();
+  {
+    qm::CollectionManager* c = collectionManager_;
+    fieldData_->hooks.tryGiveSkin = [c](const ElementId& id) { return c->TryGiveSkin(id); };
+    fieldData_->hooks.openSkin = [c](const ElementId& id) { return c->OpenSkin(id); };
+    fieldData_->hooks.isSkinOpened = [c](const ElementId& id) { return c->IsSkinOpened(id); };
+  }
   // 9. the crystal balances; their offline earnings follow the field's income
   resourceManager_ = scenes.FindObjectOfType<qm::ResourceManager>(true);
   if (resourceManager_) {
@@ -115,6 +131,18 @@ void GlobalDataManager::Awake() {
   vibrationManager_->Init();
   owned_->audioManager = std::make_unique<qm::AudioManager>(eventManager_.get(), engine().audio);
   audioManager_ = owned_->audioManager.get();
+  {
+    // The field's actions sound and buzz through them.
+    qm::AudioManager* audio = audioManager_;
+    qm::VibrationManager* vibration = vibrationManager_;
+    fieldData_->hooks.playSound = [audio](const std::string& name) {
+      if (const qm::SoundFX* fx = audio->Sounds().Find(name))
+        audio->PlaySoundFX(fx);
+      else
+        eng::Log::Trace("AUDIO MANAGER: no sound named " + name);
+    };
+    fieldData_->hooks.vibrate = [vibration](qm::Haptic haptic) { vibration->Haptic(qm::ToHapticKind(haptic)); };
+  }
   // 13. the one-line text dialog
   simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
   // 14. the field cursor, only when the main canvas carries its container
@@ -128,6 +156,20 @@ void GlobalDataManager::Awake() {
     qm::WindowsManager* wm = windowsManager_;
     gameManager_->hooks.dialogShown = [wm] { return wm->IsShowWindow(); };
     gameManager_->hooks.closeTopDialog = [wm] { wm->CloseTop(); };
+  }
+  // A merge that opens an element's second picture announces it in the new-element
+  // dialog, which opens the collections after it; without that dialog the
+  // collections open at once.
+  if (windowsManager_ && !fieldData_->hooks.showNewElementDialog) {
+    qm::WindowsManager* wm = windowsManager_;
+    fieldData_->hooks.showNewElementDialog = [wm](const std::map<std::string, std::string>& given) {
+      DialogParams params;
+      for (const auto& [key, value] : given) params[key] = value;
+      if (wm->HasDialogNamed("MessageBoxNewElement"))
+        wm->ShowByName("MessageBoxNewElement", std::move(params));
+      else if (given.count("open_collection"))
+        wm->ShowByName("MessageBoxCollections", DialogParams{{"start", std::string("auto")}});
+    };
   }
   // 16. experience and levels
   owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());
@@ -146,8 +188,28 @@ void GlobalDataManager::Awake() {
   }
   // 19. skins
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
+  // 20. the cross-promotion settings: their promotion chests and the promoted game's store link
+  widgetSorter_ = scenes.FindObjectOfType<qm::WidgetSorter>(true);
+  if (widgetSorter_) {
+    qm::WidgetSorter* ws = widgetSorter_;
+    if (gameManager_) {
+      gameManager_->hooks.takePromoChestRequest = [ws] { return ws->TakeNeedPromo(); };
+      gameManager_->hooks.promotedGameLink = [ws] {
+        const std::string id = ws->GetGameId();
+        return id.empty() ? std::string() : std::string("market://details?id=") + id;
+      };
+    }
+    if (elementDataManager_)
+      elementDataManager_->widgetSorterNewElementUnlocked = [ws](const ElementId& id) { ws->NewElementUnlocked(id); };
+  }
+  if (gameManager_) {
+    eng::SystemLinks* links = &engine().links;
+    gameManager_->hooks.openUrl = [links](const std::string& url) { links->Open(url); };
+  }
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 23. the tutorial, on its own object with its overlay
+  tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
   // 24. the A/B test groups
   abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
   // 26. the element shop
@@ -162,6 +224,16 @@ void GlobalDataManager::Awake() {
       experienceManager_, coinsManager_, boosterManager_, vibrationManager_, audioManager_, m_config.get(),
       qm::SaveLoad::Platform{engine().prefs, engine().wallClock, false});
   saveLoad_ = owned_->saveLoad.get();
+  {
+    qm::CollectionManager* c = collectionManager_;
+    saveLoad_->seams.getCollection = [c] { return c->openedElements(); };
+    saveLoad_->seams.setCollection = [c](CollectionSave saved) { c->SetOpenedElements(std::move(saved)); };
+  }
+  // 29. when to ask for a rating
+  owned_->rateMeCheker =
+      std::make_unique<qm::RateMeCheker>(m_config.get(), elementDataManager_, eventManager_.get(), engine().prefs);
+  rateMeCheker_ = owned_->rateMeCheker.get();
+  rateMeCheker_->Init(remoteConfig_);
 }
 
 // Every caller with an analytics slot reports to the front.

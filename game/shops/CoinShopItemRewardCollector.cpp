@@ -165,7 +165,11 @@ void CoinShopItemRewardCollector::OnGiftAnimationComplete(const std::string& nam
   if (rays) {
     eng::GameObject* o = rays;
     auto& tw = engine().tweens();
-    tw.FromTo([o](float a) { SetImageAlpha(o, a); }, 0.7f, 0.f, 1.f).SetDelay(2).SetTarget(o);
+    // Faded out, the rays stop turning: a resting row costs nothing.
+    tw.FromTo([o](float a) { SetImageAlpha(o, a); }, 0.7f, 0.f, 1.f).SetDelay(2).SetTarget(o).OnComplete([this, o] {
+      engine().tweens().Kill(o);
+      o->SetActive(false);
+    });
     tw.To([o] { return o->transform.localScale.x; }, [o](float v) { o->transform.localScale = {v, v, 1}; }, 0.f, 1.f)
         .SetDelay(1)
         .SetTarget(o);

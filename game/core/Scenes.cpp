@@ -26,6 +26,7 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/MessageBoxBonusCrateNewUI.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
@@ -94,6 +95,8 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
   MessageBoxTimeWarp::CreateObject(canvas);
+  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds.
+  MessageBoxBonusCrateNewUI::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   // The level and multiplier badges in their places; the income rate under each

@@ -43,13 +43,13 @@ GachaPrize& BuildElementSlot(eng::GameObject& grid, int index) {
   slot.bkg->color.a = GachaPrizeElement::BKG_ALPHA;
   auto& info = AddRect(o, "elementInfo", kSlotSize, {0, 0});
   slot.elementInfo = &info.gameObject().AddComponent<eng::CanvasGroup>();
-  AddImage(info.gameObject(), "plate", {120, 120}, {0, 24}, Art("plate"));
-  slot.icon = &AddImage(info.gameObject(), "icon", {100, 100}, {0, 24}, "");
+  AddImage(info.gameObject(), "plate", {112, 112}, {0, 30}, Art("plate"));
+  slot.icon = &AddImage(info.gameObject(), "icon", {94, 94}, {0, 30}, "");
   slot.icon->preserveAspect = true;
-  slot.elementName = &AddText(info.gameObject(), "elementName", {kSlotSize.x - 12, 36}, {0, -58}, "", 22);
+  slot.elementName = &AddText(info.gameObject(), "elementName", {kSlotSize.x - 12, 32}, {0, -42}, "", 22);
   slot.elementName->bold = true;
   slot.elementName->color = {0.09f, 0.20f, 0.38f, 1};
-  slot.level = &AddText(info.gameObject(), "level", {kSlotSize.x - 12, 30}, {0, -84}, "", 20);
+  slot.level = &AddText(info.gameObject(), "level", {kSlotSize.x - 12, 26}, {0, -68}, "", 19);
   slot.level->color = {0.09f, 0.20f, 0.38f, GachaPrizeElement::LEVEL_ALPHA};
   auto& card = o.AddComponent<ElementEvolve>();
   card.icon = slot.icon;
@@ -347,7 +347,7 @@ GachaControl& GachaControl::CreateObject(eng::GameObject& parent, Mode mode, eng
   gacha.title = &titleRect.gameObject().AddComponent<eng::CanvasGroup>();
   eng::Text& titleText = AddText(titleRect.gameObject(), "label", {size.x - 60, 70}, {0, 0}, "gacha_evolve_title", 40);
   titleText.bold = true;
-  auto& gridRect = AddRect(o, "grid", {3 * kColumnStep, 2 * kRowStep}, {0, -20});
+  auto& gridRect = AddRect(o, "grid", {3 * kColumnStep, 2 * kRowStep}, {0, -36});
   gacha.grid = &gridRect.gameObject();
   gacha.leftUpscaleTarget = &AddRect(*gacha.grid, "leftUpscaleTarget", {10, 10}, {-kColumnStep * 0.75f, 0});
   gacha.rightUpscaleTarget = &AddRect(*gacha.grid, "rightUpscaleTarget", {10, 10}, {kColumnStep * 0.75f, 0});

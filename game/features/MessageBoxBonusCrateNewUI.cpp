@@ -36,6 +36,7 @@ constexpr eng::Vector2 kNewPos{-170, 40};
 constexpr eng::Vector2 kBonusPos{170, 40};
 constexpr eng::Vector2 kFinishPos{0, 50};
 constexpr float kStep = 0.3f;
+constexpr float kButtonsY = -262;
 
 eng::RectTransform* RectOf(eng::GameObject* o) { return o ? o->GetComponent<eng::RectTransform>() : nullptr; }
 eng::CanvasGroup* GroupOf(eng::GameObject* o) { return o ? o->GetComponent<eng::CanvasGroup>() : nullptr; }
@@ -175,6 +176,16 @@ void MessageBoxBonusCrateNewUI::HideButton(eng::Button* button) {
   button->gameObject().transform.localScale = {0, 0, 1};
   if (auto* image = button->gameObject().GetComponent<eng::Image>()) image->color.a = 0;
   button->gameObject().SetActive(false);
+  PlaceButtons();
+}
+
+void MessageBoxBonusCrateNewUI::PlaceButtons() {
+  const bool video = btnWatchVideo && btnWatchVideo->gameObject().activeSelf();
+  const bool ok = btnOk && btnOk->gameObject().activeSelf();
+  // One button stands in the middle; two share the row.
+  if (auto* rt = btnWatchVideo ? RectOf(&btnWatchVideo->gameObject()) : nullptr)
+    rt->anchoredPosition = {ok ? -150.f : 0.f, kButtonsY};
+  if (auto* rt = btnOk ? RectOf(&btnOk->gameObject()) : nullptr) rt->anchoredPosition = {video ? 170.f : 0.f, kButtonsY};
 }
 
 void MessageBoxBonusCrateNewUI::OpenButton(eng::Button* button) {
@@ -182,6 +193,7 @@ void MessageBoxBonusCrateNewUI::OpenButton(eng::Button* button) {
   eng::GameObject* o = &button->gameObject();
   o->SetActive(true);
   button->interactable = true;
+  PlaceButtons();
   auto* image = o->GetComponent<eng::Image>();
   auto& tweens = engine().tweens();
   tweens.Kill(o);
@@ -214,7 +226,8 @@ void MessageBoxBonusCrateNewUI::Show(const DialogParams* param) {
   HideButton(btnOk);
   if (mainWindow) mainWindow->SetActive(false);
   if (gachaWindow) gachaWindow->SetActive(true);
-  if (titleLabel) titleLabel->SetText("");  // the draw has its own title
+  if (titleLabel) titleLabel->SetText("");  // the draw has its own title and frame
+  if (panelImage) panelImage->color.a = 0;
   const bool chestThere = elementNew && (elementNew->Box() == BoxType::BONUS_CHEST ||
                                          elementNew->Box() == BoxType::GOLD_CHEST ||
                                          elementNew->Box() == BoxType::GOLD_CHEST_FREE);
@@ -278,6 +291,9 @@ void MessageBoxBonusCrateNewUI::StartHideGachaWindow() {
         .SetTarget(&animTag_);
   }
   if (CanEvolve()) {
+    if (eng::Image* panel = panelImage)
+      tweens.To([panel] { return panel->color.a; }, [panel](float a) { panel->color.a = a; }, 1.f, gt)
+          .SetTarget(&animTag_);
     OnShowEvent();
     tweens.Wait(gt).SetTarget(&animTag_).OnComplete([this] {
       if (gachaWindow) gachaWindow->SetActive(false);
@@ -558,11 +574,11 @@ MessageBoxBonusCrateNewUI& MessageBoxBonusCrateNewUI::CreateObject(eng::GameObje
   layout.windowSize = kWindowSize;
   layout.titleKey = "bonus_crate_title";
   layout.closeWait = 0;
-  layout.backgroundButton = false;  // a stray tap beside the panel must not take the element
   auto parts = CreateDialog<MessageBoxBonusCrateNewUI>(windowsManagerObject, layout);
   MessageBoxBonusCrateNewUI& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
   dlg.titleLabel = parts.title;
+  if (eng::GameObject* panel = w.FindChild("panel")) dlg.panelImage = panel->GetComponent<eng::Image>();
 
   // The evolve offer: the element now, the arrow, the next element in its rays.
   auto& main = AddRect(w, "mainWindow", kWindowSize, {0, 0});
@@ -592,7 +608,7 @@ MessageBoxBonusCrateNewUI& MessageBoxBonusCrateNewUI::CreateObject(eng::GameObje
 
   // The two buttons sit on the dialog's object itself, so the driver reaches them
   // as "MessageBoxBonusCrateNewUI/btnWatchVideo" and ".../btnOk".
-  dlg.btnWatchVideo = &AddButton(w, "btnWatchVideo", {300, 104}, {-160, -262}, "bonus_crate_evolve",
+  dlg.btnWatchVideo = &AddButton(w, "btnWatchVideo", {300, 104}, {0, kButtonsY}, "bonus_crate_evolve",
                                  {1, 1, 1, 1}, Art("button_blue"));
   if (eng::GameObject* label = dlg.btnWatchVideo->gameObject().FindChild("label")) {
     label->transform.localPosition = {26, 0, 0};
@@ -600,7 +616,7 @@ MessageBoxBonusCrateNewUI& MessageBoxBonusCrateNewUI::CreateObject(eng::GameObje
   }
   AddImage(dlg.btnWatchVideo->gameObject(), "adsImg", {56, 56}, {-100, 0}, "emoji:1f3ac");
   dlg.waitAdAnim = &WaitAdAnim::CreateOn(*dlg.btnWatchVideo);
-  dlg.btnOk = &AddButton(w, "btnOk", {240, 104}, {170, -262}, "bonus_crate_take", {1, 1, 1, 1}, Art("button_green"));
+  dlg.btnOk = &AddButton(w, "btnOk", {240, 104}, {0, kButtonsY}, "bonus_crate_take", {1, 1, 1, 1}, Art("button_green"));
   if (eng::GameObject* label = dlg.btnOk->gameObject().FindChild("label"))
     if (auto* t = label->GetComponent<eng::Text>()) t->fontSize = 40;
   // The close button stays above everything of the panel: it goes to the end of

@@ -63,7 +63,8 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   WaitAdAnim* waitAdAnim = nullptr;
   eng::Image* flash = nullptr;  // the white flash over the preview on every step
   eng::Color raysBaseColor{1, 1, 1, 1};
-  eng::Text* titleLabel = nullptr;  // the dialog's title: empty during the draw, then the offer's
+  eng::Text* titleLabel = nullptr;
+  eng::Image* panelImage = nullptr;  // the dialog's panel: hidden while the draw's own frame shows  // the dialog's title: empty during the draw, then the offer's
   eng::GameObject* elementPrefabTemp = nullptr;
   Element* elementNew = nullptr;  // the element being opened (the one on the chest's cell)
   float scaleForNewElement = 0.7f;
@@ -119,6 +120,7 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   void PlayNext();
   void PlayFinish();
   void OpenButton(eng::Button* button);
+  void PlaceButtons();
   void HideButton(eng::Button* button);
   void SetCloseShown(bool shown);
   void OnRewardedVideoLoaded();

@@ -1,0 +1,151 @@
+// The crate dialog in the real window (offscreen driver), portrait and
+// landscape: the gacha's six cards inside the screen with the light on one of
+// them, then the evolve offer with the element large in its rays. The pictures
+// are written to "shots/" in the test's working folder for a look.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/Application.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/ElementDataManager.h"
+#include "game/core/GlobalDataManager.h"
+#include "game/features/GachaControl.h"
+#include "game/features/MessageBoxBonusCrateNewUI.h"
+#include "game/field/Element.h"
+#include "game/field/FieldData.h"
+#include "game/field/GameManager.h"
+#include "game/ui/WindowsManager.h"
+#include "tests/support/TempDir.h"
+
+namespace qm {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class ChestsScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto [w, h] = GetParam();
+    AppOptions o;
+    o.headless = false;
+    o.dataDir = (dir_.path() / "data").string();
+    o.seed = 9;
+    eng::SdlBackendOptions b;
+    b.width = w;
+    b.height = h;
+    b.vsync = false;
+    b.sound = false;
+    b.pictureCache = dir_.path() / "cache";
+    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
+                                         std::make_unique<eng::ManualWallClock>());
+    ASSERT_TRUE(app_->Start());
+    registry_ = GlobalDataManager::Of(app_->engine());
+    ASSERT_NE(registry_, nullptr);
+  }
+  void TearDown() override {
+    if (shot_) SDL_FreeSurface(shot_);
+    if (app_) app_->Quit();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
+  }
+  std::string Orientation() const { return GetParam().first > GetParam().second ? "landscape" : "portrait"; }
+  // Writes the window's picture to shots/chests_<name>_<orientation>.png and keeps it for sampling.
+  void Capture(const std::string& name) {
+    std::filesystem::create_directories("shots");
+    std::string file = "shots/chests_" + name + "_" + Orientation() + ".png";
+    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
+    if (shot_) SDL_FreeSurface(shot_);
+    SDL_Surface* img = IMG_Load(file.c_str());
+    ASSERT_NE(img, nullptr);
+    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(img);
+  }
+  // The colour at a window point (origin top-left, as UI rectangles give them).
+  Rgb At(float x, float y) const {
+    int px = std::clamp(int(x), 0, shot_->w - 1), py = std::clamp(int(y), 0, shot_->h - 1);
+    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + py * shot_->pitch + px * 3;
+    return {p[0], p[1], p[2]};
+  }
+  eng::Rect RectOf(eng::GameObject& o) { return o.GetComponent<eng::RectTransform>()->ScreenRect(); }
+  void ExpectInside(eng::GameObject& o) {
+    eng::Rect r = RectOf(o);
+    auto [w, h] = GetParam();
+    EXPECT_GE(r.x, -0.5f) << o.name();
+    EXPECT_GE(r.y, -0.5f) << o.name();
+    EXPECT_LE(r.x + r.w, w + 0.5f) << o.name();
+    EXPECT_LE(r.y + r.h, h + 0.5f) << o.name();
+  }
+  MessageBoxBonusCrateNewUI& Dialog() { return *registry_->WindowsManager()->Find<MessageBoxBonusCrateNewUI>(); }
+  void OpenChest() {
+    registry_->ElementDataManager()->LoadMaxUnlocked(ElementType::Life, 10);
+    Cell* cell = registry_->FieldData()->GetCell(1, 1);
+    Element* e = registry_->GameManager()->GetElementObject();
+    ASSERT_NE(e, nullptr);
+    cell->element = e;
+    e->Setup(ElementId(ElementType::Life, 1), BoxType::BONUS_CHEST);
+    registry_->GameManager()->SelectedElement = e;
+    e->Action();
+    Frames(2);
+    ASSERT_TRUE(Dialog().IsOpened());
+  }
+
+  qmtest::TempDir dir_{"qm-chests-screen"};
+  std::unique_ptr<Application> app_;
+  GlobalDataManager* registry_ = nullptr;
+  SDL_Surface* shot_ = nullptr;
+};
+
+bool Golden(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 140; }
+
+TEST_P(ChestsScreenTest, TheDrawLightsACardAndTheOfferShowsTheElementLarge) {
+  Frames(20);
+  OpenChest();
+  GachaControl& gacha = *Dialog().gachaControl;
+  // While the light runs: every card inside the screen, the lit one framed in gold.
+  while (gacha.animateGacha > 4) Frames(1);
+  Frames(20);
+  Capture("draw");
+  for (GachaPrize* p : gacha.prizes) ExpectInside(p->gameObject());
+  ASSERT_GE(gacha.lastSelected, 0);
+  eng::Rect lit = RectOf(gacha.prizes[size_t(gacha.lastSelected)]->selectFrame->gameObject());
+  // Somewhere across the frame's top band the light shows gold.
+  bool gold = false;
+  for (float f = 0; f < 0.12f && !gold; f += 0.005f) gold = Golden(At(lit.x + lit.w * 0.5f, lit.y + lit.h * f));
+  EXPECT_TRUE(gold) << "no gold on the lit card's frame at " << lit.x << "," << lit.y << " " << lit.w << "x" << lit.h;
+  // The offer: the element now and the next one, both inside, with their buttons.
+  for (int i = 0; i < 900 && !Dialog().Offering(); ++i) Frames(1);
+  ASSERT_TRUE(Dialog().Offering());
+  Frames(60);
+  Capture("offer");
+  for (eng::GameObject* o : {Dialog().elementPrefabNew, Dialog().elementPrefabBonus,
+                             &Dialog().btnWatchVideo->gameObject()})
+    ExpectInside(*o);
+  // The preview's picture stands on its light plate (not the cream of the panel).
+  eng::Rect card = RectOf(*Dialog().elementPrefabBonus);
+  Rgb plate = At(card.x + card.w * 0.5f, card.y + card.h * 0.12f);
+  EXPECT_GT(plate.r + plate.g, 380) << plate.r << "," << plate.g << "," << plate.b;
+  // A step flashes the preview.
+  Dialog().btnWatchVideo->Click();
+  Frames(int(60 * 5.4));
+  Capture("step");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, ChestsScreenTest,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1280, 720}),
+                         [](const auto& info) { return info.param.first > info.param.second ? "Landscape" : "Portrait"; });
+
+}  // namespace
+}  // namespace qm

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
 
 #include "engine/log/Log.h"
@@ -82,6 +83,15 @@ bool Application::Start() {
   engine_->wallClock = clock_.get();
   engine_->prefs = store_.get();
   engine_->dataDir = dataDir_;
+  if (options_.headless) {
+    // Headless play runs far faster than real time: commit at the real-time pace
+    // of the window's frames instead of every simulated frame.
+    engine_->commitInterval = 1.0 / 60.0;
+    engine_->realNow = [] {
+      using namespace std::chrono;
+      return duration<double>(steady_clock::now().time_since_epoch()).count();
+    };
+  }
   engine_->loc.Load(engine_->data.Root() / "locales", "en");
   MyRandom::SetClock(clock_.get());
   if (options_.seed) MyRandom::SetSeed(*options_.seed);
@@ -120,6 +130,9 @@ void Application::Quit() {
 
 void Application::Kill() {
   if (!engine_) return;
+  // What the script did before the kill is committed, as a frame of the window
+  // would have been; the kill then drops nothing but stops without quitting.
+  engine_->CommitNow();
   if (store_) store_->Abandon();
   engine_.reset();
   store_.reset();

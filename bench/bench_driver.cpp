@@ -4,6 +4,7 @@
 // simulated seconds per wall-clock second (goal: at least 10 000 on one core); the
 // reference in the same run is the same hour with an empty field and no input, so
 // the ratio shows what play itself costs.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -125,25 +126,26 @@ void BM_DriverHourIdle(benchmark::State& state) {
 BENCHMARK(BM_DriverHourIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor under the frame commits: raw SQLite in the same journal and sync
-// modes, committing as many transactions as the hour of play did, each with
-// what a typical frame commit holds (the save stamp; every third one also a
-// crate-sized list of elements, as the taps save the field). What is left above
-// it is the store's own cost.
-double RawCommitSeconds(long commits) {
+// modes, committing as many transactions as the hour of play did, each with as
+// many rows and bytes as the store's commits held on average. What is left
+// above it is the store's own cost.
+double RawCommitSeconds(const eng::SqlitePreferenceStore::CommitTally& tally) {
   fs::path dir = fs::temp_directory_path() / "quillmoor-bench-driver-raw";
   fs::remove_all(dir);
   fs::create_directories(dir);
   double seconds = 0;
+  const long commits = tally.commits;
+  const long rowsPerCommit = commits > 0 ? std::max(1L, tally.rows / commits) : 1;
+  const size_t bytesPerRow = tally.rows > 0 ? size_t(std::max(1.0, tally.bytes / double(tally.rows))) : 16;
   try {
     qmbench::RawPrefsDb db(dir / "prefs.sqlite3");
-    std::string elements(2500, 'e');
+    std::string value(bytesPerRow, 'v');
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < commits; ++i) {
       db.Exec("BEGIN IMMEDIATE");
-      db.Put("last_save_time", std::to_string(639000000000000000LL + i * 166667));
-      if (i % 3 == 0) {
-        elements[size_t(i) % elements.size()] = char('a' + i % 26);
-        db.Put("elements_v2", elements);
+      for (long r = 0; r < rowsPerCommit; ++r) {
+        value[size_t(i + r) % value.size()] = char('a' + (i + r) % 26);
+        db.Put("key_" + std::to_string(r), value);
       }
       db.Exec("COMMIT");
     }
@@ -166,14 +168,14 @@ int main(int argc, char** argv) {
     qmbench::PrintFigure("driver: highest element made", g_play.maxIndex, "index");
     qmbench::PrintFigure("driver: crates still queued", double(g_play.queueLeft), "crates");
     qmbench::PrintFigure("driver: idle hour", idle, "simulated s per wall s");
-    // The preference store commits every frame that changed something: how much
-    // of the hour that is, and how fast the game runs apart from it.
+    // Headless play commits at a real-time pace (1/60 s): how much of the hour
+    // the commits still take, and how fast the game runs apart from them.
     const double commitShare = g_play.wall > 0 ? g_play.commits.seconds / g_play.wall : 0;
     const double gameOnly = g_play.wall > g_play.commits.seconds ? g_play.simulated / (g_play.wall - g_play.commits.seconds) : 0;
     qmbench::PrintFigure("driver: frame commits in the hour of play", double(g_play.commits.commits), "commits");
     qmbench::PrintFigure("driver: wall time share of the frame commits", commitShare * 100, "%");
     qmbench::PrintFigure("driver: the game apart from the commits", gameOnly, "simulated s per wall s");
-    const double raw = RawCommitSeconds(g_play.commits.commits);
+    const double raw = RawCommitSeconds(g_play.commits);
     qmbench::PrintFigure("driver: raw SQLite, as many commits as the hour of play", raw * 1000, "ms");
     qmbench::PrintFigure("driver: the frame commits of the hour of play", g_play.commits.seconds * 1000, "ms");
     qmbench::PrintRatio("driver: the store's frame commits against raw SQLite commits", raw > 0 ? g_play.commits.seconds / raw : 0,

@@ -71,9 +71,29 @@ void Engine::Frame(double realDelta) {
   scenes.Persistent().LateUpdate();
   if (Scene* s = scenes.Current()) s->CollectDestroyed();
   scenes.Persistent().CollectDestroyed();
-  if (prefs) prefs->EndFrame();
+  EndFrameCommit();
   input.ClearFrameEdges();
   scenes.ApplyPending();
+}
+
+void Engine::EndFrameCommit() {
+  if (!prefs) return;
+  if (commitInterval <= 0 || !realNow) {
+    prefs->EndFrame();
+    return;
+  }
+  double now = realNow();
+  if (committedOnce_ && now - lastCommit_ < commitInterval && now >= lastCommit_) return;
+  prefs->EndFrame();
+  lastCommit_ = now;
+  committedOnce_ = true;
+}
+
+void Engine::CommitNow() {
+  if (!prefs) return;
+  prefs->EndFrame();
+  if (realNow) lastCommit_ = realNow();
+  committedOnce_ = true;
 }
 
 }  // namespace eng

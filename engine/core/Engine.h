@@ -3,6 +3,7 @@
 // outside services (wall clock, preference store, localisation, designer data,
 // sound, haptics). Every component reaches it through its scene; nothing in the
 // engine is a global. One Frame() call runs one frame in a fixed order.
+#include <functional>
 #include <memory>
 
 #include "engine/core/Scene.h"
@@ -64,6 +65,17 @@ class Engine {
   // pending scene change.
   void Frame(double realDelta);
 
+  // How often the frame writes of the preference store are committed. Zero:
+  // at the end of every frame that ran (the window). Headless runs set a pace
+  // in real time, 1/60 s, and `realNow` (seconds of a steady clock): a frame
+  // commits only when that much real time has passed since the last commit, so
+  // a SIGKILL loses at most the last 1/60 s of real time while a fast-forwarded
+  // hour commits a few dozen times. Focus loss, going to the background and
+  // quitting still commit at once; CommitNow() is for the driver's own stops.
+  double commitInterval = 0;
+  std::function<double()> realNow;
+  void CommitNow();
+
   // Screen changes reported by the backend; the handler lets the game raise its event.
   void SetScreen(const Screen& s);
   std::function<void()> onScreenChanged;
@@ -84,6 +96,9 @@ class Engine {
   }
 
  private:
+  void EndFrameCommit();
+  double lastCommit_ = 0;
+  bool committedOnce_ = false;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<TweenManager> tweens_;
   Camera* cameraCache_ = nullptr;

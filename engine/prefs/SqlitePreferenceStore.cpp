@@ -463,6 +463,14 @@ bool SqlitePreferenceStore::Commit() {
     entry->second.dirty = false;
     if (!entry->second.value) cache_.erase(cache_.find(entry->first));
   }
+  if (tally_) {
+    tally_->rows += long(dirty_.size());
+    for (const Cache::value_type* entry : dirty_) {
+      tally_->bytes += double(entry->first.size());
+      if (const auto& v = entry->second.value)
+        tally_->bytes += std::holds_alternative<std::string>(*v) ? double(std::get<std::string>(*v).size()) : 8.0;
+    }
+  }
   dirty_.clear();
   deleteAll_ = false;
   if (tally_) {

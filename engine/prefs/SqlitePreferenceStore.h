@@ -84,6 +84,8 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   struct CommitTally {
     long commits = 0;
     double seconds = 0;
+    long rows = 0;      // keys written or deleted by those commits
+    double bytes = 0;   // the keys' and values' sizes
   };
   // From now on every successful commit adds to `tally` (nullptr stops it).
   void TallyCommitsInto(std::shared_ptr<CommitTally> tally) { tally_ = std::move(tally); }

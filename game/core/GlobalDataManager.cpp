@@ -17,7 +17,10 @@
 #include "game/economy/Experience.h"
 #include "game/field/GameManager.h"
 #include "game/services/AdProvider.h"
+#include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
 #include "game/ui/FXManager.h"
@@ -28,6 +31,7 @@ namespace qm {
 
 // Services the registry creates itself; each later subsystem adds its owner here.
 struct GlobalDataManager::Owned {
+  std::unique_ptr<qm::AnalyticsManager> analyticsManager;
   std::unique_ptr<qm::FieldData> fieldData;
   std::unique_ptr<qm::ExperienceManager> experienceManager;
   std::unique_ptr<qm::CoinsManager> coinsManager;
@@ -66,7 +70,21 @@ void GlobalDataManager::Awake() {
   eventManager_ = std::make_unique<qm::EventManager>();
   // 2. the game controller
   gameManager_ = scenes.FindObjectOfType<qm::GameManager>();
-  // 3-4. analytics, remote configuration: added by their subsystems.
+  // 3. analytics: the front now, its providers when the game controller wakes
+  {
+    qm::AnalyticsManager::Services services;
+    services.eventManager = eventManager_.get();
+    services.gameConfig = Config();
+    services.prefs = engine().prefs;
+    services.clock = engine().wallClock;
+    services.scheduler = &engine().scheduler();
+    services.dataDir = engine().dataDir;
+    services.appVersion = QM_VERSION;
+    owned_->analyticsManager = std::make_unique<qm::AnalyticsManager>(std::move(services));
+    analyticsManager_ = owned_->analyticsManager.get();
+  }
+  // 4. remote configuration
+  remoteConfig_ = scenes.FindObjectOfType<qm::KVFirebaseRemoteConfig>(true);
   // 5. the configuration record
   Config();
   // 6. the field model
@@ -130,17 +148,64 @@ void GlobalDataManager::Awake() {
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 24. the A/B test groups
+  abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
   // 26. the element shop
   owned_->crystalShop = std::make_unique<qm::CrystalShop>(
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,
       experienceManager_, vibrationManager_, cheatManager_, skinController_, analyticsManager_, gameManager_);
   crystalShop_ = owned_->crystalShop.get();
+  WireAnalytics();
   // 27. the save store
   owned_->saveLoad = std::make_unique<qm::SaveLoad>(
       gameManager_, fieldData_, fieldDrawer_, resourceManager_, elementDataManager_, eventManager_.get(), crystalShop_,
       experienceManager_, coinsManager_, boosterManager_, vibrationManager_, audioManager_, m_config.get(),
       qm::SaveLoad::Platform{engine().prefs, engine().wallClock, false});
   saveLoad_ = owned_->saveLoad.get();
+}
+
+// Every caller with an analytics slot reports to the front.
+void GlobalDataManager::WireAnalytics() {
+  qm::AnalyticsManager* am = analyticsManager_;
+  if (!am) return;
+  auto& s = am->services();
+  s.elementDataManager = elementDataManager_;
+  s.experienceManager = experienceManager_;
+  s.resourceManager = resourceManager_;
+  if (adProvider_) {
+    qm::AdProvider* ads = adProvider_;
+    s.internetReachable = [ads] { return ads->IsConnected(); };
+    auto& a = ads->analytics;
+    a.wantToShow = [am](AdsType t, Placements p) { am->SendAdWantToShowEvent(t, p); };
+    a.wantToShowResult = [am](AdsType t, Placements p) { am->SendAdWantToShowResultEvent(t, p); };
+    a.wantToShowResultError = [am](AdsType t, Placements p, const std::string& message, int32_t networkCode,
+                                   int32_t code) {
+      am->SendAdWantToShowResultErrorEvent(t, p, message, networkCode, code);
+    };
+    a.watched = [am](AdsType t, Placements p, const std::string& network) { am->SendAdWatchedEvent(t, p, network); };
+    a.revenue = [am](const std::string& placement, const std::string& network, double revenue,
+                     const std::string& format, const std::string& unit) {
+      am->SendAdRevenueEvent(placement, network, revenue, format, unit);
+    };
+    a.event = [am](const std::string& name, const EventParam& params) { am->SendEvent(name, params); };
+  }
+  if (fieldData_) {
+    fieldData_->hooks.eventOpenGacha = [am](int box) { am->EventOpenGacha(static_cast<BoxType>(box)); };
+    fieldData_->hooks.newCell = [am](int cells) { am->NewCell(cells); };
+  }
+  if (elementDataManager_)
+    elementDataManager_->analyticsNewElementUnlocked = [am](const ElementId& id) { am->NewElementUnlocked(id); };
+  if (coinsManager_)
+    coinsManager_->SetAnalytics([am](const std::string& name, const EventParam& params) { am->SendEvent(name, params); });
+  if (gameManager_) {
+    auto& h = gameManager_->hooks;
+    h.analyticsInit = [am] { am->Init(); };
+    h.analyticsUpdate = [am] { am->Update(); };
+    h.analyticsPause = [am](bool paused) { am->OnApplicationPause(paused); };
+    h.eventStartLevel = [am](int32_t level) { am->EventStartLevel(level); };
+    h.eventFinishLevel = [am](int32_t level, int64_t seconds) { am->EventFinishLevel(level, seconds); };
+    h.sendOpenPromo = [am] { am->SendOpenPromo(); };
+  }
 }
 
 void GlobalDataManager::Start() {

@@ -98,6 +98,7 @@ class GlobalDataManager : public Singleton<GlobalDataManager> {
   static GlobalDataManager* Of(eng::Engine& engine) { return Instance(engine); }
 
  private:
+  void WireAnalytics();
   struct Owned;  // the services the registry creates, owned for the scene's life
   std::unique_ptr<Owned> owned_;
   std::unique_ptr<qm::EventManager> eventManager_;

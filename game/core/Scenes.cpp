@@ -27,9 +27,11 @@
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
 #include "game/features/MessageBoxBonusCrateNewUI.h"
+#include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
+#include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/SimpleMessageBox.h"
@@ -58,6 +60,9 @@ void BuildMainScene(eng::Scene& scene) {
   scene.CreateObject("ResourceManager").AddComponent<ResourceManager>();
   scene.CreateObject("BoostManager").AddComponent<BoostManager>();
   scene.CreateObject("SkinController").AddComponent<SkinController>();
+  // Remote configuration and the A/B test groups.
+  scene.CreateObject("KVFirebaseRemoteConfig").AddComponent<KVFirebaseRemoteConfig>();
+  scene.CreateObject("ABTestMagager").AddComponent<ABTestMagager>();
   // The game controller and the pool its element objects come from.
   auto& gameManagerObject = scene.CreateObject("GameManager");
   // The C key drops a standard chest, as a full chest button does.

@@ -31,29 +31,12 @@ void MessageBoxLevelUp::TakeServices() {
 }
 
 void MessageBoxLevelUp::Awake() {
-  MessageBox::Awake();
+  RewardDialog::Awake();
   TakeServices();
   if (btnX1) btnX1->AddListener([this] { OnClickX1(); });
   if (btnX2) btnX2->AddListener([this] { OnClickX2(); });
-  video_.adProvider = adProvider;
-  video_.waitAdAnim = waitAdAnim;
-  video_.placement = PLACEMENT;
-  video_.onShowing = [this] { SetButtonsInteractable(false); };
-  video_.onFail = [this] { SetButtonsInteractable(true); };
-  video_.onSuccess = [this] {
-    if (!IsOpened() || paid_) return;
-    Pay(boostManager ? boostManager->AdWatchMultiplier() : 2, COINS_ITEM_VIDEO);
-    Close(false);
-  };
+  SetUpVideo(adProvider, waitAdAnim, PLACEMENT);
   if (eventManager) eventManager->StartListening(GameEvent_LEVEL_UP, this, &MessageBoxLevelUp::OnLevelUp);
-}
-
-void MessageBoxLevelUp::OnDestroy() {
-  if (adProvider && video_.Showing() && !adProvider->gameObject().destroyed()) {
-    adProvider->OnRewardedVideoSuccess = nullptr;
-    adProvider->OnRewardedVideoFail = nullptr;
-  }
-  MessageBox::OnDestroy();
 }
 
 void MessageBoxLevelUp::OnLevelUp() {
@@ -72,68 +55,36 @@ void MessageBoxLevelUp::Show(const DialogParams* param) {
   if (inanimateCrystalsAmount)
     inanimateCrystalsAmount->SetText(DoubleExtension::ToShortenedString(inanimateCrystalsReward, loc));
   if (coinsAmount) coinsAmount->SetText(std::to_string(coinsReward));
-  paid_ = false;
-  video_.needRewarded = false;
+  BeginShowing();
   if (adsImg) adsImg->SetActive(true);
   if (adsHint) adsHint->SetActive(true);
   MessageBox::Show(param);
-  SetButtonsInteractable(true);
-  if (eventManager && !listeningLoaded_) {
-    eventManager->StartListening(GameEvent_REWARDED_VIDEO_LOADED, this, &MessageBoxLevelUp::OnRewardedVideoLoaded);
-    listeningLoaded_ = true;
-  }
+  SetOffersInteractable(true);
+  ListenForVideos();
 }
 
-void MessageBoxLevelUp::SetButtonsInteractable(bool on) {
+void MessageBoxLevelUp::SetOffersInteractable(bool on) {
   if (btnX1) btnX1->interactable = on;
   // While waiting for a video the spinner keeps the video button locked.
   if (btnX2) btnX2->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
 }
 
-void MessageBoxLevelUp::Pay(double factor, const char* coinsItem) {
-  paid_ = true;
+void MessageBoxLevelUp::PayReward(RewardWay way) {
+  const bool video = way == RewardWay::Video;
+  const double factor = video ? (boostManager ? boostManager->AdWatchMultiplier() : 2) : 1;
   if (resourceManager) {
     resourceManager->AddResourceValue(ElementType::Life, lifeCrystalsReward * factor);
     resourceManager->AddResourceValue(ElementType::Inanimate, inanimateCrystalsReward * factor);
   }
-  if (coinsManager) coinsManager->AddValue(coinsReward * factor, COINS_CATEGORY, coinsItem);
+  if (coinsManager) coinsManager->AddValue(coinsReward * factor, COINS_CATEGORY, video ? COINS_ITEM_VIDEO : COINS_ITEM);
 }
 
-void MessageBoxLevelUp::OnClickX1() {
-  if (!IsOpened() || IsClosing() || paid_ || video_.Showing()) return;
-  Pay(1, COINS_ITEM);
-  Close(false);
-}
+void MessageBoxLevelUp::OnClickX1() { TakeReward(RewardWay::Plain); }
 
-void MessageBoxLevelUp::OnClickX2() {
-  if (!IsOpened() || IsClosing() || paid_) return;
-  video_.Request();
-}
+void MessageBoxLevelUp::OnClickX2() { RequestVideo(); }
 
-void MessageBoxLevelUp::OnRewardedVideoLoaded() {
-  if (!IsOpened() || IsClosing() || paid_) return;
-  video_.OnRewardedVideoLoaded();
-}
-
-void MessageBoxLevelUp::OnClickClose() { OnClickX1(); }
-
-void MessageBoxLevelUp::Close(bool immediate) {
-  if (!immediate && video_.Showing()) {
-    eng::Log::Trace("MessageBoxLevelUp: a video plays over the dialog; it stays open");
-    return;
-  }
-  const bool first = IsOpened() && !IsClosing();
-  // The reward is the player's however the dialog goes away (the back key included).
-  if (first && !paid_) Pay(1, COINS_ITEM);
-  if (first) {
-    if (eventManager && listeningLoaded_) {
-      eventManager->StopListening(GameEvent_REWARDED_VIDEO_LOADED, this, &MessageBoxLevelUp::OnRewardedVideoLoaded);
-      listeningLoaded_ = false;
-    }
-    video_.Stop();
-  }
-  MessageBox::Close(immediate);
-  if (first && eventManager) eventManager->TriggerEvent(GameEvent_START_LEVEL);
+void MessageBoxLevelUp::AfterFirstClose() {
+  if (eventManager) eventManager->TriggerEvent(GameEvent_START_LEVEL);
 }
 
 MessageBoxLevelUp& MessageBoxLevelUp::CreateObject(eng::GameObject& windowsManagerObject) {

@@ -7,8 +7,7 @@
 // Closing it starts the new level (START_LEVEL).
 #include <cstdint>
 
-#include "game/services/AdProviderRequest.h"
-#include "game/ui/MessageBox.h"
+#include "game/ui/RewardDialog.h"
 
 namespace eng {
 class Button;
@@ -24,7 +23,7 @@ class ExperienceManager;
 class ResourceManager;
 class WaitAdAnim;
 
-class MessageBoxLevelUp : public MessageBox {
+class MessageBoxLevelUp : public RewardDialog {
  public:
   static constexpr Placements PLACEMENT = Placements::REW_LEVEL_UP;
   static constexpr const char* COINS_CATEGORY = "level_up";
@@ -53,18 +52,8 @@ class MessageBoxLevelUp : public MessageBox {
   BoostManager* boostManager = nullptr;
   AdProvider* adProvider = nullptr;
 
-  // A video was asked for while none was loaded.
-  bool needRewarded() const { return video_.needRewarded; }
-  // The reward of this showing has been paid.
-  bool paid() const { return paid_; }
-
   void Awake() override;
-  void OnDestroy() override;
   void Show(const DialogParams* param) override;
-  // Pays the plain reward unless this showing paid already. Refused (not immediate)
-  // while the video plays over the dialog.
-  void Close(bool immediate) override;
-  void OnClickClose() override;
 
   void OnClickX1();
   void OnClickX2();
@@ -72,16 +61,16 @@ class MessageBoxLevelUp : public MessageBox {
   // Builds the dialog object beneath the window manager's object.
   static MessageBoxLevelUp& CreateObject(eng::GameObject& windowsManagerObject);
 
+ protected:
+  // The crystals and the coin, times AdWatchMultiplier for a video.
+  void PayReward(RewardWay way) override;
+  void SetOffersInteractable(bool on) override;
+  // Starts the new level.
+  void AfterFirstClose() override;
+
  private:
   void TakeServices();
   void OnLevelUp();
-  void OnRewardedVideoLoaded();
-  void Pay(double factor, const char* coinsItem);
-  void SetButtonsInteractable(bool on);
-
-  RewardedVideoRequest video_;
-  bool paid_ = false;
-  bool listeningLoaded_ = false;
 };
 
 }  // namespace qm

@@ -32,34 +32,14 @@ void MessageBoxOfflineEarnings::TakeServices() {
 }
 
 void MessageBoxOfflineEarnings::Awake() {
-  MessageBox::Awake();
+  RewardDialog::Awake();
   TakeServices();
   if (btnX2) btnX2->AddListener([this] { OnClickVideo(); });
   if (btnX3) btnX3->AddListener([this] { OnClickCoins(); });
   if (btnNoAds) btnNoAds->AddListener([this] { OnClickTake(); });
-  video_.adProvider = adProvider;
-  video_.waitAdAnim = waitAdAnim;
-  video_.placement = PLACEMENT;
-  video_.onShowing = [this] {
-    if (btnX2) btnX2->interactable = false;
-    if (btnX3) btnX3->interactable = false;
-  };
-  video_.onFail = [this] { RefreshButtons(); };
-  video_.onSuccess = [this] {
-    if (!IsOpened() || paid_) return;
-    Pay(boostManager ? boostManager->AdWatchMultiplier() : 2);
-    Close(false);
-  };
+  SetUpVideo(adProvider, waitAdAnim, PLACEMENT);
   if (eventManager)
     eventManager->StartListening(GameEvent_GIVE_OFFLINE_EARNINGS, this, &MessageBoxOfflineEarnings::OnShowEvent);
-}
-
-void MessageBoxOfflineEarnings::OnDestroy() {
-  if (adProvider && video_.Showing() && !adProvider->gameObject().destroyed()) {
-    adProvider->OnRewardedVideoSuccess = nullptr;
-    adProvider->OnRewardedVideoFail = nullptr;
-  }
-  MessageBox::OnDestroy();
 }
 
 void MessageBoxOfflineEarnings::OnShowEvent() {
@@ -79,12 +59,11 @@ bool MessageBoxOfflineEarnings::CoinOfferAvailable() const {
 void MessageBoxOfflineEarnings::Show(const DialogParams* param) {
   const double life = resourceManager ? resourceManager->GetResourceEarningsValue(ElementType::Life) : 0;
   const double inanimate = resourceManager ? resourceManager->GetResourceEarningsValue(ElementType::Inanimate) : 0;
-  paid_ = false;
-  video_.needRewarded = false;
+  BeginShowing();
   if (!(life >= MIN_EARNINGS) && !(inanimate >= MIN_EARNINGS)) {
     // Nothing worth showing: the dialog leaves the queue at once.
     lifeCrystalsEarnings = inanimateCrystalsEarnings = 0;
-    paid_ = true;
+    MarkPaid();
     MessageBox::Show(param);
     Close(true);
     return;
@@ -96,11 +75,7 @@ void MessageBoxOfflineEarnings::Show(const DialogParams* param) {
   if (inanimateCrystalsAmount)
     inanimateCrystalsAmount->SetText(DoubleExtension::ToShortenedString(inanimateCrystalsEarnings, loc));
   MessageBox::Show(param);
-  if (eventManager && !listeningLoaded_) {
-    eventManager->StartListening(GameEvent_REWARDED_VIDEO_LOADED, this,
-                                 &MessageBoxOfflineEarnings::OnRewardedVideoLoaded);
-    listeningLoaded_ = true;
-  }
+  ListenForVideos();
   RefreshButtons();
 }
 
@@ -124,60 +99,37 @@ void MessageBoxOfflineEarnings::RefreshButtons() {
     if (auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr) rt->anchoredPosition.x = x;
 }
 
-bool MessageBoxOfflineEarnings::Usable() const { return IsOpened() && !IsClosing() && !paid_ && !video_.Showing(); }
+void MessageBoxOfflineEarnings::SetOffersInteractable(bool on) {
+  if (on) {
+    RefreshButtons();
+    return;
+  }
+  if (btnX2) btnX2->interactable = false;
+  if (btnX3) btnX3->interactable = false;
+}
 
-void MessageBoxOfflineEarnings::Pay(double factor) {
-  paid_ = true;
+void MessageBoxOfflineEarnings::PayReward(RewardWay way) {
   if (!resourceManager) return;
+  double factor = 1;
+  if (way == RewardWay::Video) factor = boostManager ? boostManager->AdWatchMultiplier() : 2;
+  if (way == RewardWay::Offer) factor = COIN_OFFER_FACTOR;
   resourceManager->AddResourceValue(ElementType::Life, lifeCrystalsEarnings * factor);
   resourceManager->AddResourceValue(ElementType::Inanimate, inanimateCrystalsEarnings * factor);
 }
 
-void MessageBoxOfflineEarnings::OnClickTake() {
-  if (!Usable()) return;
-  Pay(1);
-  Close(false);
-}
+void MessageBoxOfflineEarnings::OnClickTake() { TakeReward(RewardWay::Plain); }
 
-void MessageBoxOfflineEarnings::OnClickClose() { OnClickTake(); }
-
-void MessageBoxOfflineEarnings::OnClickVideo() {
-  if (!Usable()) return;
-  video_.Request();
-}
+void MessageBoxOfflineEarnings::OnClickVideo() { RequestVideo(); }
 
 void MessageBoxOfflineEarnings::OnClickCoins() {
   if (!Usable() || !CoinOfferAvailable() || !coinsManager) return;
   // The coin is taken straight from the balance; this spend is not reported.
   if (!coinsManager->SetCoins(coinsManager->Coins() - COIN_OFFER_PRICE)) return;
-  Pay(COIN_OFFER_FACTOR);
-  Close(false);
+  TakeReward(RewardWay::Offer);
 }
 
-void MessageBoxOfflineEarnings::OnRewardedVideoLoaded() {
-  if (!IsOpened() || IsClosing()) return;
-  RefreshButtons();
-  if (!paid_) video_.OnRewardedVideoLoaded();
-}
-
-void MessageBoxOfflineEarnings::Close(bool immediate) {
-  if (!immediate && video_.Showing()) {
-    eng::Log::Trace("MessageBoxOfflineEarnings: a video plays over the dialog; it stays open");
-    return;
-  }
-  const bool first = IsOpened() && !IsClosing();
-  // The earnings are the player's however the dialog goes away (the back key included).
-  if (first && !paid_) Pay(1);
-  if (first) {
-    if (eventManager && listeningLoaded_) {
-      eventManager->StopListening(GameEvent_REWARDED_VIDEO_LOADED, this,
-                                  &MessageBoxOfflineEarnings::OnRewardedVideoLoaded);
-      listeningLoaded_ = false;
-    }
-    video_.Stop();
-  }
-  MessageBox::Close(immediate);
-  if (first && eventManager) eventManager->TriggerEvent(GameEvent_OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE);
+void MessageBoxOfflineEarnings::AfterFirstClose() {
+  if (eventManager) eventManager->TriggerEvent(GameEvent_OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE);
 }
 
 MessageBoxOfflineEarnings& MessageBoxOfflineEarnings::CreateObject(eng::GameObject& windowsManagerObject) {

@@ -6,8 +6,7 @@
 // tripled for one coin ("btnX3", offered from level 10 with a coin to spare).
 // With nothing pending it opens and closes at once. Every close raises
 // OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE.
-#include "game/services/AdProviderRequest.h"
-#include "game/ui/MessageBox.h"
+#include "game/ui/RewardDialog.h"
 
 namespace eng {
 class Button;
@@ -23,7 +22,7 @@ class ExperienceManager;
 class ResourceManager;
 class WaitAdAnim;
 
-class MessageBoxOfflineEarnings : public MessageBox {
+class MessageBoxOfflineEarnings : public RewardDialog {
  public:
   static constexpr Placements PLACEMENT = Placements::REW_OFFLINE_EARNINGS;
   // Pending amounts below this pay nothing: the dialog opens and closes at once.
@@ -56,18 +55,11 @@ class MessageBoxOfflineEarnings : public MessageBox {
   BoostManager* boostManager = nullptr;
   AdProvider* adProvider = nullptr;
 
-  bool needRewarded() const { return video_.needRewarded; }
-  bool paid() const { return paid_; }
   // Whether the coin offer is shown now: at least one coin and a level above 9.
   bool CoinOfferAvailable() const;
 
   void Awake() override;
-  void OnDestroy() override;
   void Show(const DialogParams* param) override;
-  // Pays the plain amounts unless this showing paid already; refused (not immediate)
-  // while the video plays over the dialog.
-  void Close(bool immediate) override;
-  void OnClickClose() override;
 
   void OnClickTake();
   void OnClickVideo();
@@ -76,16 +68,17 @@ class MessageBoxOfflineEarnings : public MessageBox {
 
   static MessageBoxOfflineEarnings& CreateObject(eng::GameObject& windowsManagerObject);
 
+ protected:
+  // The amounts as they are, times AdWatchMultiplier for a video, tripled for the coin.
+  void PayReward(RewardWay way) override;
+  void SetOffersInteractable(bool on) override;
+  void OnVideoLoadedWhileOpen() override { RefreshButtons(); }
+  // Raises OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE.
+  void AfterFirstClose() override;
+
  private:
   void TakeServices();
   void OnShowEvent();
-  void OnRewardedVideoLoaded();
-  void Pay(double factor);
-  bool Usable() const;
-
-  RewardedVideoRequest video_;
-  bool paid_ = false;
-  bool listeningLoaded_ = false;
 };
 
 }  // namespace qm

@@ -3,8 +3,8 @@
 # taps, two equal elements merge by a drag, the field earns crystals), then:
 #  - a restart (quitting as the player would) brings back the same field,
 #    elements, discovery, balances and queue;
-#  - a kill (no quitting work) brings back every frame committed before it, and
-#    loses a write the frame had not committed yet.
+#  - a kill (no quitting work) brings back everything the script did before
+#    it: headless play commits at a real-time pace, and always before a kill.
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
@@ -36,10 +36,10 @@ restart
 dump
 frames 30
 dump
-pref-set not_committed int 1
+pref-set written_before_kill int 1
 kill
 dump
-pref not_committed
+pref written_before_kill
 S
 run --script "$dir/play.script" > "$dir/out2"
 
@@ -62,6 +62,6 @@ assert before["resources"]["Inanimate"] > 0, before["resources"]
 assert len(before["queue"]) == 1, before["queue"]  # the merge freed a cell: one more crate dropped
 assert norm(restarted) == norm(before), (norm(before), norm(restarted))
 assert norm(killed) == norm(played), (norm(played), norm(killed))
-assert json.loads(lines[4]) == {"key": "not_committed", "value": None}, lines[4]
+assert json.loads(lines[4]) == {"key": "written_before_kill", "value": 1}, lines[4]
 PY
 echo "restart and kill ok"

@@ -1,0 +1,91 @@
+#include "game/ui/RewardDialog.h"
+
+#include "engine/log/Log.h"
+#include "game/ui/DialogClassName.h"
+#include "game/core/EventManager.h"
+#include "game/services/AdProvider.h"
+
+namespace qm {
+
+void RewardDialog::SetUpVideo(AdProvider* adProvider, WaitAdAnim* waitAdAnim, Placements placement) {
+  video_.adProvider = adProvider;
+  video_.waitAdAnim = waitAdAnim;
+  video_.placement = placement;
+  video_.onShowing = [this] { SetOffersInteractable(false); };
+  video_.onFail = [this] { SetOffersInteractable(true); };
+  video_.onSuccess = [this] {
+    if (!IsOpened() || paid_) return;
+    paid_ = true;
+    PayReward(RewardWay::Video);
+    Close(false);
+  };
+}
+
+void RewardDialog::BeginShowing() {
+  paid_ = false;
+  video_.needRewarded = false;
+}
+
+void RewardDialog::ListenForVideos() {
+  if (!eventManager || listeningLoaded_) return;
+  eventManager->StartListening(GameEvent_REWARDED_VIDEO_LOADED, this, &RewardDialog::OnRewardedVideoLoaded);
+  listeningLoaded_ = true;
+}
+
+void RewardDialog::StopListeningForVideos() {
+  if (!eventManager || !listeningLoaded_) return;
+  eventManager->StopListening(GameEvent_REWARDED_VIDEO_LOADED, this, &RewardDialog::OnRewardedVideoLoaded);
+  listeningLoaded_ = false;
+}
+
+void RewardDialog::OnRewardedVideoLoaded() {
+  if (!IsOpened() || IsClosing()) return;
+  OnVideoLoadedWhileOpen();
+  if (!paid_) video_.OnRewardedVideoLoaded();
+}
+
+void RewardDialog::OnDestroy() {
+  // A video still on screen must not call back into a dialog that is gone.
+  AdProvider* ads = video_.adProvider;
+  if (ads && video_.Showing() && !ads->gameObject().destroyed()) {
+    ads->OnRewardedVideoSuccess = nullptr;
+    ads->OnRewardedVideoFail = nullptr;
+  }
+  MessageBox::OnDestroy();
+}
+
+bool RewardDialog::TakeReward(RewardWay way) {
+  if (!Usable()) return false;
+  paid_ = true;
+  PayReward(way);
+  Close(false);
+  return true;
+}
+
+void RewardDialog::RequestVideo() {
+  if (!Usable()) return;
+  video_.Request();
+}
+
+void RewardDialog::OnClickClose() { TakeReward(RewardWay::Plain); }
+
+void RewardDialog::Close(bool immediate) {
+  if (!immediate && video_.Showing()) {
+    eng::Log::Trace(ClassNameOf(*this) + ": a video plays over the dialog; it stays open");
+    return;
+  }
+  const bool first = IsOpened() && !IsClosing();
+  // The reward is the player's however the dialog goes away (the back key included).
+  if (first && !paid_) {
+    paid_ = true;
+    PayReward(RewardWay::Plain);
+  }
+  if (first) {
+    StopListeningForVideos();
+    video_.Stop();
+  }
+  MessageBox::Close(immediate);
+  if (first) AfterFirstClose();
+}
+
+}  // namespace qm

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Application.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -23,6 +21,7 @@
 #include "game/field/GameManager.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowGame.h"
 
 namespace qm {
 namespace {
@@ -34,44 +33,18 @@ struct Rgb {
 class ChestsScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto [w, h] = GetParam();
-    AppOptions o;
-    o.headless = false;
-    o.dataDir = (dir_.path() / "data").string();
-    o.seed = 9;
-    eng::SdlBackendOptions b;
-    b.width = w;
-    b.height = h;
-    b.vsync = false;
-    b.sound = false;
-    b.pictureCache = dir_.path() / "cache";
-    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                         std::make_unique<eng::ManualWallClock>());
-    ASSERT_TRUE(app_->Start());
-    registry_ = GlobalDataManager::Of(app_->engine());
+    ASSERT_TRUE(game_.Start(dir_.path(), w, h, 9));
+    registry_ = GlobalDataManager::Of(game_.app().engine());
     ASSERT_NE(registry_, nullptr);
   }
-  void TearDown() override {
-    if (shot_) SDL_FreeSurface(shot_);
-    if (app_) app_->Quit();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
-  }
+  void Frames(int n) { game_.Frames(n); }
   std::string Orientation() const { return GetParam().first > GetParam().second ? "landscape" : "portrait"; }
   // Writes the window's picture to shots/chests_<name>_<orientation>.png and keeps it for sampling.
   void Capture(const std::string& name) {
     std::filesystem::create_directories("shots");
-    std::string file = "shots/chests_" + name + "_" + Orientation() + ".png";
-    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
-    if (shot_) SDL_FreeSurface(shot_);
-    SDL_Surface* img = IMG_Load(file.c_str());
-    ASSERT_NE(img, nullptr);
-    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(img);
+    ASSERT_TRUE(game_.Capture("shots/chests_" + name + "_" + Orientation() + ".png"));
+    shot_ = game_.shot();
   }
   // The colour at a window point (origin top-left, as UI rectangles give them).
   Rgb At(float x, float y) const {
@@ -103,9 +76,9 @@ class ChestsScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
   }
 
   qmtest::TempDir dir_{"qm-chests-screen"};
-  std::unique_ptr<Application> app_;
+  qmtest::WindowGame game_;
   GlobalDataManager* registry_ = nullptr;
-  SDL_Surface* shot_ = nullptr;
+  const SDL_Surface* shot_ = nullptr;
 };
 
 bool Golden(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 140; }

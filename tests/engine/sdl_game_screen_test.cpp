@@ -17,6 +17,7 @@
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowGame.h"
 
 namespace qm {
 namespace {
@@ -27,45 +28,17 @@ struct Rgb {
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    if (shot_) SDL_FreeSurface(shot_);
-    if (app_) app_->Quit();
-  }
-
   void StartGame(int w, int h) {
-    AppOptions o;
-    o.headless = false;
-    o.dataDir = (dir_.path() / "data").string();
-    o.seed = 7;
-    eng::SdlBackendOptions b;
-    b.width = w;
-    b.height = h;
-    b.vsync = false;
-    b.sound = false;
-    b.pictureCache = dir_.path() / "cache";
-    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                         std::make_unique<eng::ManualWallClock>());
-    ASSERT_TRUE(app_->Start());
+    ASSERT_TRUE(game_.Start(dir_.path(), w, h, 7));
+    app_ = &game_.app();
     registry_ = GlobalDataManager::Of(app_->engine());
     ASSERT_NE(registry_, nullptr);
     ASSERT_NE(registry_->FieldDrawer(), nullptr);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
-  }
+  void Frames(int n) { game_.Frames(n); }
   void Capture() {
-    std::string file = (dir_.path() / "shot.png").string();
-    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
-    if (shot_) SDL_FreeSurface(shot_);
-    SDL_Surface* img = IMG_Load(file.c_str());
-    ASSERT_NE(img, nullptr);
-    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(img);
+    ASSERT_TRUE(game_.Capture((dir_.path() / "shot.png").string()));
+    shot_ = game_.shot();
   }
   // The colour at a point of the world picture, given in the field view's
   // screen coordinates (origin bottom-left).
@@ -86,9 +59,10 @@ class GameScreenTest : public ::testing::Test {
   }
 
   qmtest::TempDir dir_{"qm-game-screen"};
-  std::unique_ptr<Application> app_;
+  qmtest::WindowGame game_;
+  Application* app_ = nullptr;
   GlobalDataManager* registry_ = nullptr;
-  SDL_Surface* shot_ = nullptr;
+  const SDL_Surface* shot_ = nullptr;
 };
 
 bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 110; }

@@ -37,6 +37,7 @@ std::optional<GameConfig> GameConfig::FromJson(const nlohmann::json& j, const st
     return std::nullopt;
   }
   GameConfig c;
+  c.file = file;
   eng::JsonReader r(j, file);
   c.profitPeriod = r.Float("profitPeriod", c.profitPeriod);
   c.chestFillTime = r.Float("chestFillTime", c.chestFillTime);
@@ -57,9 +58,12 @@ std::optional<GameConfig> GameConfig::FromJson(const nlohmann::json& j, const st
   c.rewardedAdUnitId_And = r.String("rewardedAdUnitId_And");
   c.SdkKey_And = r.String("SdkKey_And");
   if (r.Has("commodities")) {
+    // The shops type the records themselves and skip the bad ones; a list that
+    // is not a list only leaves them with nothing to sell.
     const auto& list = j.at("commodities");
     if (!list.is_array()) {
-      r.Fail("commodities", "expected an array");
+      if (!list.is_null())
+        eng::Log::Error("GAME CONFIG: " + file + ": /commodities: expected an array; the shops sell no commodities");
     } else {
       for (const auto& item : list) c.commodities.push_back(item);
     }

@@ -57,7 +57,8 @@ class GameConfig {
   std::string bannerAdUnitId_And;
   std::string rewardedAdUnitId_And;
   std::string SdkKey_And;
-  // The shop's commodity records as the designer wrote them; typed by the shop.
+  // The shops' commodity records as the designer wrote them; typed by the shops
+  // (LoadCommodities), which skip the bad ones.
   std::vector<nlohmann::json> commodities;
   bool analyticsEnabled = false;
   std::string appsflyerKeyAndroid;
@@ -71,6 +72,8 @@ class GameConfig {
   int32_t astronautBonusCoinsCost = 2;
   std::string urlGDPR;
   OrderedStringMap config;
+  // The asset file the record was read from (named by loaders' log lines).
+  std::string file;
 
   // Read-only views of the Android settings.
   const std::string& MAXSdkKey() const { return SdkKey_And; }

@@ -85,8 +85,9 @@ void GlobalDataManager::Awake() {
   }
   // 4. remote configuration
   remoteConfig_ = scenes.FindObjectOfType<qm::KVFirebaseRemoteConfig>(true);
-  // 5. the configuration record
+  // 5. the configuration record, and the shops' records in it
   Config();
+  commodities_ = LoadCommodities(Config()->commodities, Config()->file);
   // 6. the field model
   owned_->fieldData = std::make_unique<qm::FieldData>(eventManager_.get(), Config(), gameManager_, analyticsManager_,
                                                       &engine().scheduler());

@@ -4,10 +4,12 @@
 // collaborators through its constructor, and hands them out to everybody else.
 // A service whose scene object is absent stays empty; users test before use.
 #include <memory>
+#include <vector>
 
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/core/Singleton.h"
+#include "game/shops/Commodity.h"
 
 namespace eng {
 class GameObject;
@@ -69,6 +71,8 @@ class GlobalDataManager : public Singleton<GlobalDataManager> {
   qm::AnalyticsManager* AnalyticsManager() const { return analyticsManager_; }
   qm::KVFirebaseRemoteConfig* KVFirebaseRemoteConfig() const { return remoteConfig_; }
   qm::GameConfig* Config();
+  // The configuration's commodity records, typed (the bad ones skipped), in designer order.
+  const std::vector<qm::Commodity>& Commodities() const { return commodities_; }
   qm::FieldData* FieldData() const { return fieldData_; }
   qm::FieldDrawer* FieldDrawer() const { return fieldDrawer_; }
   qm::ElementDataManager* ElementDataManager() const { return elementDataManager_; }
@@ -129,6 +133,7 @@ class GlobalDataManager : public Singleton<GlobalDataManager> {
   qm::SaveLoad* saveLoad_ = nullptr;
   qm::CollectionManager* collectionManager_ = nullptr;
   qm::RateMeCheker* rateMeCheker_ = nullptr;
+  std::vector<qm::Commodity> commodities_;
 };
 
 }  // namespace qm

@@ -103,6 +103,8 @@ void MessageBox::Close(bool immediate) {
     return;
   }
   closing_ = true;
+  // Nothing on a closing dialog answers a press any more.
+  if (canvasGroup) canvasGroup->interactable = false;
   if (!showTopIndicators && eventManager) eventManager->TriggerEvent(GameEvent_ENABLE_TOP_INDICATORS);
   if (btnClose) btnClose->UnsubScribe();
   UnsubscribeBtnCloseBackground();
@@ -152,6 +154,17 @@ void MessageBox::SubscribeBtnCloseBackground() {
 
 void MessageBox::UnsubscribeBtnCloseBackground() { bgSubscribed_ = false; }
 
-void MessageBox::OnClickClose() { Close(false); }
+void MessageBox::OnClickClose() {
+  if (!AcceptsPress()) return;
+  Close(false);
+}
+
+void MessageBox::OnPress(eng::Button* button, std::function<void()> onClick) {
+  if (!button || !onClick) return;
+  button->AddListener([this, onClick = std::move(onClick)] {
+    if (AcceptsPress()) onClick();
+    else eng::Log::Trace("WINDOWS MANAGER: press on " + gameObject().name() + " ignored: it is closing or not open");
+  });
+}
 
 }  // namespace qm

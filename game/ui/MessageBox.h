@@ -50,6 +50,7 @@
 // timer runs), OnDisable, Show, Close, ShowBtnClose, SubscribeBtnCloseBackground,
 // UnsubscribeBtnCloseBackground, OnClickClose. OnDisappearAnimationEnd completes
 // a close and is not overridable.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -126,6 +127,13 @@ class MessageBox : public eng::Component {
   bool IsOpened() const { return isOpened_; }
   // A close has begun and not yet completed (the disappear animation runs).
   bool IsClosing() const { return closing_; }
+  // Whether a press on the dialog counts: only while it is open and not closing.
+  // From the start of a close the dialog's widgets are locked, so a second OK
+  // during the disappear animation cannot pay twice.
+  bool AcceptsPress() const { return isOpened_ && !closing_; }
+  // Adds `onClick` to `button`, called only while the dialog AcceptsPress (also
+  // when the button is clicked from code, past the widget lock).
+  void OnPress(eng::Button* button, std::function<void()> onClick);
 
   void Bind(const DialogServices& s) {
     services_ = s;

@@ -261,3 +261,40 @@ TEST_F(WindowsManagerQueue, TopIndicatorsAreHiddenOnlyByDialogsThatAskForIt) {
 
 }  // namespace
 }  // namespace qm::testing_ui
+
+namespace qm::testing_ui {
+namespace {
+
+// A second OK during the close animation, or a press on a dialog that is not
+// open, must not act again (it would pay twice).
+TEST_F(WindowsManagerQueue, PressesOnAClosingOrClosedDialogAreIgnored) {
+  eng::Button& ok = AddButton(*a->window, "btnOk", {200, 80}, {0, -200}, "");
+  int paid = 0;
+  a->OnPress(&ok, [&] {
+    ++paid;
+    a->Close(false);
+  });
+  ok.onClick.back()();  // before the dialog opens, even past the widget lock
+  EXPECT_EQ(paid, 0);
+
+  manager->Show<DialogA>();
+  Frames(1);
+  ok.Click();
+  ASSERT_TRUE(a->IsClosing());
+  ok.Click();              // as the player: the closing dialog's widgets are locked
+  ok.onClick.back()();     // from code: the guard itself
+  a->btnCloseBG->Click();  // the dim behind the panel
+  a->OnClickClose();
+  Seconds(0.5);
+  EXPECT_FALSE(a->IsOpened());
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(closed.n, 1);
+
+  manager->Show<DialogA>();
+  Frames(1);
+  ok.Click();
+  EXPECT_EQ(paid, 2);  // opened again, it answers again
+}
+
+}  // namespace
+}  // namespace qm::testing_ui

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/log/Log.h"
 #include "game/core/Scenes.h"
@@ -12,9 +13,10 @@
 namespace qm {
 
 std::string UsageText() {
-  return "usage: quillmoor [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--trace]\n"
+  return "usage: quillmoor [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--script FILE] [--trace]\n"
          "  --headless       run without a window; commands come from --script or standard input\n"
          "  --data-dir DIR   the folder that holds the player's progress (prefs.sqlite3)\n"
+         "  --assets DIR     read the designer data (configuration, catalogue, pictures, texts) from DIR\n"
          "  --seed N         seed every random stream, so a scripted session replays exactly\n"
          "  --script FILE    play the commands of FILE (headless, or in the window)\n"
          "  --trace          print the components' trace lines\n";
@@ -40,6 +42,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       const char* v = value("--data-dir");
       if (!v) return false;
       out.dataDir = v;
+    } else if (a == "--assets") {
+      const char* v = value("--assets");
+      if (!v) return false;
+      if (!*v) {
+        error = "--assets needs a folder";
+        return false;
+      }
+      out.assetsDir = v;
     } else if (a == "--script") {
       const char* v = value("--script");
       if (!v) return false;
@@ -83,6 +93,14 @@ bool Application::Start() {
   engine_->wallClock = clock_.get();
   engine_->prefs = store_.get();
   engine_->dataDir = dataDir_;
+  if (!options_.assetsDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
+      eng::Log::Error("QUILLMOOR: the designer data folder " + options_.assetsDir + " is not a folder");
+      return false;
+    }
+    engine_->data.SetRoot(options_.assetsDir);
+  }
   if (options_.headless) {
     // Headless play runs far faster than real time: commit at the real-time pace
     // of the window's frames instead of every simulated frame.

@@ -17,6 +17,7 @@ namespace qm {
 struct AppOptions {
   bool headless = false;
   std::string dataDir;  // empty: the default data folder
+  std::string assetsDir;  // empty: the designer data built into the program
   std::optional<uint64_t> seed;
   std::string script;  // empty: none (window) or standard input (headless)
   bool trace = false;

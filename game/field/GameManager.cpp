@@ -13,6 +13,7 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/economy/CoinsManager.h"
+#include "game/economy/ClockHighWater.h"
 #include "game/economy/DateTimeStamp.h"
 #include "game/economy/Experience.h"
 #include "game/economy/MyRandom.h"
@@ -430,6 +431,8 @@ void GameManager::OpenPromo() {
 
 // --- Offline earnings ------------------------------------------------------------------
 
+// Time away counts only past the clock's high-water mark, and the last play time is
+// stored from it: the clock turned back and forward again pays nothing twice.
 double GameManager::getLastPlayTime() {
   auto* prefs = Prefs();
   const eng::IWallClock* clock = engine().wallClock;
@@ -440,14 +443,14 @@ double GameManager::getLastPlayTime() {
     storeLastPlayTime();
     return 0;
   }
-  return stored.SecondsSince(*clock);
+  return ClockHighWater(prefs, clock).SecondsSince(stored);
 }
 
 void GameManager::storeLastPlayTime() {
   auto* prefs = Prefs();
   const eng::IWallClock* clock = engine().wallClock;
   if (!prefs || !clock) return;
-  prefs->SetString(LAST_PLAY_TIME, DateTimeStamp::NowLocal(*clock).ToString());
+  prefs->SetString(LAST_PLAY_TIME, ClockHighWater(prefs, clock).Now().ToString());
 }
 
 void GameManager::CountOfflineEarnings() {

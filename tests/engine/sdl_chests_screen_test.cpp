@@ -1,7 +1,7 @@
 // The crate dialog in the real window (offscreen driver), portrait and
 // landscape: the gacha's six cards inside the screen with the light on one of
 // them, then the evolve offer with the element large in its rays. The pictures
-// are written to "shots/" in the test's working folder for a look.
+// are written to "screenshots/" in the test's working folder for a look.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -15,43 +15,34 @@
 #include "game/core/ElementDataManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/features/GachaControl.h"
+#include "game/economy/ExperienceManager.h"
 #include "game/features/MessageBoxBonusCrateNewUI.h"
+#include "game/features/SlotForBonusChest.h"
+#include "game/persistence/SaveLoad.h"
 #include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/GameManager.h"
 #include "game/ui/WindowsManager.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/WindowGame.h"
 
 namespace qm {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using qmtest::Rgb;
 
 class ChestsScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
     auto [w, h] = GetParam();
-    ASSERT_TRUE(game_.Start(dir_.path(), w, h, 9));
-    registry_ = GlobalDataManager::Of(game_.app().engine());
+    ASSERT_TRUE(game_.Start(w, h, 9));
+    registry_ = game_.registry();
     ASSERT_NE(registry_, nullptr);
   }
   void Frames(int n) { game_.Frames(n); }
   std::string Orientation() const { return GetParam().first > GetParam().second ? "landscape" : "portrait"; }
-  // Writes the window's picture to shots/chests_<name>_<orientation>.png and keeps it for sampling.
-  void Capture(const std::string& name) {
-    std::filesystem::create_directories("shots");
-    ASSERT_TRUE(game_.Capture("shots/chests_" + name + "_" + Orientation() + ".png"));
-    shot_ = game_.shot();
-  }
-  // The colour at a window point (origin top-left, as UI rectangles give them).
-  Rgb At(float x, float y) const {
-    int px = std::clamp(int(x), 0, shot_->w - 1), py = std::clamp(int(y), 0, shot_->h - 1);
-    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + py * shot_->pitch + px * 3;
-    return {p[0], p[1], p[2]};
-  }
+  // Saves the window's picture as screenshots/chests_<name>_<orientation>.png for sampling.
+  void Capture(const std::string& name) { ASSERT_TRUE(game_.Capture("chests_" + name + "_" + Orientation())); }
+  Rgb At(float x, float y) const { return game_.At(int(x), int(y)); }
   eng::Rect RectOf(eng::GameObject& o) { return o.GetComponent<eng::RectTransform>()->ScreenRect(); }
   void ExpectInside(eng::GameObject& o) {
     eng::Rect r = RectOf(o);
@@ -75,10 +66,8 @@ class ChestsScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
     ASSERT_TRUE(Dialog().IsOpened());
   }
 
-  qmtest::TempDir dir_{"qm-chests-screen"};
   qmtest::WindowGame game_;
   GlobalDataManager* registry_ = nullptr;
-  const SDL_Surface* shot_ = nullptr;
 };
 
 bool Golden(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 140; }
@@ -114,6 +103,30 @@ TEST_P(ChestsScreenTest, TheDrawLightsACardAndTheOfferShowsTheElementLarge) {
   Dialog().btnWatchVideo->Click();
   Frames(int(60 * 5.4));
   Capture("step");
+}
+
+TEST_P(ChestsScreenTest, TheSlotShowsItsBonusChestAboveTheFooter) {
+  Frames(2);
+  registry_->ExperienceManager()->data.level = 2;
+  game_.prefs().SetInt(SaveLoad::COIN_SHOP_BONUS_CHEST_PURCHASES, 1);
+  auto* slot = game_.engine().scenes.FindObjectOfType<SlotForBonusChest>();
+  ASSERT_NE(slot, nullptr);
+  slot->collectorWait = [] { return 100.0; };  // no rewarded chest in the way
+  Frames(40);                                   // an advert has loaded
+  slot->bonusChestTime = 0.1f;                  // the first offer, without the 15 s wait
+  for (int i = 0; i < 120 && slot->currentSlotState != SlotForBonusChest::STATE::BONUS_CHEST; ++i) Frames(1);
+  ASSERT_EQ(slot->currentSlotState, SlotForBonusChest::STATE::BONUS_CHEST);
+  Frames(150);  // popped in, a quarter of its time gone
+  Capture("slot");
+  ExpectInside(slot->chest->gameObject());
+  // The chest is drawn where the slot is: warm wood, not the sea behind it.
+  eng::Rect r = RectOf(slot->chest->gameObject());
+  bool wood = false;
+  for (float f = 0.3f; f < 0.8f && !wood; f += 0.05f) {
+    Rgb c = At(r.x + r.w * 0.5f, r.y + r.h * f);
+    wood = c.r > c.b + 40;
+  }
+  EXPECT_TRUE(wood) << "no chest at " << r.x << "," << r.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ChestsScreenTest,

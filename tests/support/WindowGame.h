@@ -1,20 +1,29 @@
 #pragma once
-// The game in a real window on SDL's offscreen and software drivers, for the
-// window tests: start it at a size, run frames, and capture the window as an
-// RGB picture to sample.
+// The whole game in its real window on SDL's offscreen driver, for the window
+// tests of single screens: start it at a size, run frames on a manual wall
+// clock, save the picture as a PNG next to the test program (under
+// "screenshots/", to be looked at) and sample its pixels.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <stdlib.h>
+#include <gtest/gtest.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/Application.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/time/WallClock.h"
+#include "game/core/GlobalDataManager.h"
+#include "tests/support/TempDir.h"
 
 namespace qmtest {
+
+struct Rgb {
+  int r, g, b;
+};
 
 class WindowGame {
  public:
@@ -28,43 +37,58 @@ class WindowGame {
     if (app_) app_->Quit();
   }
 
-  // Starts a fresh game of `w` x `h` pixels with its data (and picture cache) under `dir`.
-  bool Start(const std::filesystem::path& dir, int w, int h, uint64_t seed) {
+  // Starts the game at w x h pixels; `beforeStart` may write preferences first.
+  bool Start(int w, int h, uint64_t seed = 7) {
     qm::AppOptions o;
     o.headless = false;
-    o.dataDir = (dir / "data").string();
+    o.dataDir = (dir_.path() / "data").string();
     o.seed = seed;
     eng::SdlBackendOptions b;
     b.width = w;
     b.height = h;
     b.vsync = false;
     b.sound = false;
-    b.pictureCache = dir / "cache";
-    app_ = std::make_unique<qm::Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                             std::make_unique<eng::ManualWallClock>());
-    return app_->Start();
+    b.pictureCache = dir_.path() / "cache";
+    auto clock = std::make_unique<eng::ManualWallClock>();
+    clock_ = clock.get();
+    app_ = std::make_unique<qm::Application>(o, std::make_unique<eng::SdlBackend>(b), std::move(clock));
+    return app_->Start() && registry() != nullptr;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
+    for (int i = 0; i < n; ++i) {
+      clock_->Advance(1.0 / 60);
+      app_->Frame(1.0 / 60);
+    }
   }
-  // Writes the window's picture to `file` and keeps it (as RGB24) for sampling.
-  bool Capture(const std::string& file) {
+  // Saves the window's picture as screenshots/<name>.png and keeps it for sampling.
+  bool Capture(const std::string& name) {
+    std::filesystem::create_directories("screenshots");
+    const std::string file = "screenshots/" + name + ".png";
     if (!app_->backend().Screenshot(app_->engine(), file)) return false;
     if (shot_) SDL_FreeSurface(shot_);
-    shot_ = nullptr;
     SDL_Surface* img = IMG_Load(file.c_str());
     if (!img) return false;
     shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(img);
     return shot_ != nullptr;
   }
+  // The colour at a pixel (origin top-left).
+  Rgb At(int x, int y) const {
+    x = std::clamp(x, 0, shot_->w - 1);
+    y = std::clamp(y, 0, shot_->h - 1);
+    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+  }
 
-  qm::Application& app() { return *app_; }
-  bool started() const { return app_ != nullptr; }
-  const SDL_Surface* shot() const { return shot_; }
+  eng::Engine& engine() { return app_->engine(); }
+  qm::GlobalDataManager* registry() { return qm::GlobalDataManager::Of(app_->engine()); }
+  eng::ManualWallClock& clock() { return *clock_; }
+  eng::IPreferenceStore& prefs() { return *app_->engine().prefs; }
 
  private:
+  TempDir dir_{"qm-window-game"};
   std::unique_ptr<qm::Application> app_;
+  eng::ManualWallClock* clock_ = nullptr;
   SDL_Surface* shot_ = nullptr;
 };
 

@@ -113,6 +113,7 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxBonusCrateNewUI::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  screen.ReserveBandOn(fieldDrawer);
   // The bonus-chest slot above the footer's right end, and on the coin shop's
   // button the badge that counts down to its next gift.
   if (screen.bonusChestSlot) SlotForBonusChest::CreateOn(screen.bonusChestSlot->gameObject());

@@ -270,7 +270,7 @@ void SlotForBonusChest::GrantBonusChest() {
 }
 
 SlotForBonusChest& SlotForBonusChest::CreateOn(eng::GameObject& slot) {
-  const eng::Vector2 size{96, 96};
+  const eng::Vector2 size{88, 88};
   auto& buy = AddButton(slot, "btnBuy", size, {0, 0}, "", {1, 1, 1, 0});
   auto& faded = AddImage(slot, "chestTransparent", size, {0, 0}, "sprites/crates/bonus_chest", {1, 1, 1, 0.35f});
   faded.preserveAspect = true;

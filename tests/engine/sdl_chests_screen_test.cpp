@@ -19,6 +19,8 @@
 #include "game/features/MessageBoxBonusCrateNewUI.h"
 #include "game/features/SlotForBonusChest.h"
 #include "game/persistence/SaveLoad.h"
+#include "game/tutorial/TutorialIdleState.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/GameManager.h"
@@ -107,9 +109,10 @@ TEST_P(ChestsScreenTest, TheDrawLightsACardAndTheOfferShowsTheElementLarge) {
 
 TEST_P(ChestsScreenTest, TheSlotShowsItsBonusChestAboveTheFooter) {
   Frames(2);
+  registry_->TutorialManager()->ChangeState<TutorialIdleState>();  // past the first tutorial
   registry_->ExperienceManager()->data.level = 2;
   game_.prefs().SetInt(SaveLoad::COIN_SHOP_BONUS_CHEST_PURCHASES, 1);
-  auto* slot = game_.engine().scenes.FindObjectOfType<SlotForBonusChest>();
+  auto* slot = game_.engine().scenes.FindObjectOfType<SlotForBonusChest>(true);
   ASSERT_NE(slot, nullptr);
   slot->collectorWait = [] { return 100.0; };  // no rewarded chest in the way
   Frames(40);                                   // an advert has loaded

@@ -12,6 +12,8 @@
 #include "game/features/RewardedChest.h"
 #include "game/features/SlotForBonusChest.h"
 #include "game/services/FakeAdProvider.h"
+#include "game/tutorial/TutorialIdleState.h"
+#include "game/tutorial/TutorialManager.h"
 #include "tests/game/persistence/game_world.h"
 
 namespace qm {
@@ -22,15 +24,22 @@ using STATE = SlotForBonusChest::STATE;
 class BonusChestSlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.Start();
-    world.Frames(1);
+    Begin();
     slot().collectorWait = [this] { return collectorWait; };
     slot().INVISIBLE_TIME = 40;
     slot().REWARDED_CHEST_SHOW_TIME = 4;
     SetLevel(2);
     world.prefs.SetInt(SaveLoad::COIN_SHOP_BONUS_CHEST_PURCHASES, 1);
   }
-  SlotForBonusChest& slot() { return *world.engine().scenes.FindObjectOfType<SlotForBonusChest>(); }
+  // A fresh game past its first tutorial (which keeps the footer to itself).
+  void Begin() {
+    world.prefs.SetInt(GameManager::TUTORIAL_COMPLETE, 1);
+    world.Start();
+    world.Frames(1);
+    world.registry().TutorialManager()->ChangeState<TutorialIdleState>();
+    world.Frames(1);
+  }
+  SlotForBonusChest& slot() { return *world.engine().scenes.FindObjectOfType<SlotForBonusChest>(true); }
   FakeAdProvider& ads() { return *dynamic_cast<FakeAdProvider*>(world.registry().AdProvider()); }
   void SetLevel(int32_t level) { world.registry().ExperienceManager()->data.level = level; }
   void Seconds(double s) { world.Frames(int(std::lround(s * 60))); }
@@ -97,8 +106,7 @@ TEST_F(BonusChestSlotTest, TheBonusTimerRunsOnlyWhileABonusIsAllowed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    world.Start();
-    world.Frames(1);
+    Begin();
     slot().collectorWait = [this] { return collectorWait; };
     SetLevel(2);
     c.block();

@@ -54,8 +54,9 @@ TEST_F(GachaRulesTest, FewCandidatesFillTheSlotsByTheFixedOffsetLists) {
     SCOPED_TRACE(testing::Message() << BoxTypeName(c.box) << " " << c.index << " / " << c.maxCanBuy);
     const Layout got = Lay(c.box, c.index, c.maxCanBuy);
     EXPECT_EQ(got, c.expected);
-    if (c.box != BoxType::GOLD_CHEST_FREE)
+    if (c.box != BoxType::GOLD_CHEST_FREE) {
       EXPECT_LE(*std::max_element(got.begin(), got.end()), c.maxCanBuy) << "a candidate above the shop's top";
+    }
   }
 }
 

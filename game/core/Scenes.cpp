@@ -40,6 +40,7 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/MessageBoxCoinShop.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
@@ -118,10 +119,13 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
   MessageBoxTimeWarp::CreateObject(canvas);
+  // The coin shop.
+  MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
   // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds.
   MessageBoxBonusCrateNewUI::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
   // The bonus-chest slot above the footer's right end, and on the coin shop's
   // button the badge that counts down to its next gift.

@@ -15,11 +15,14 @@
 #ifdef QM_WITH_SDL
 namespace {
 
+constexpr const char* kTitle = "Quillmoor Idle";
+
 // The game in its window on the real clock until the player closes it.
 int RunWindow(const qm::AppOptions& options) {
   qm::Application app(options, std::make_unique<eng::SdlBackend>(), std::make_unique<eng::SystemWallClock>());
   if (!app.Start()) {
-    std::cerr << "quillmoor: the game could not start\n";
+    std::cerr << "quillmoor: the game could not start: " << app.Failure() << "\n";
+    app.backend().ShowMessage(kTitle, app.Failure(), {});
     return 1;
   }
   using Clock = std::chrono::steady_clock;
@@ -89,7 +92,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     qm::ScriptDriver driver(makeApp, sharedClock, std::cout, std::cerr);
-    return driver.Run(script);
+    int status = driver.Run(script);
+    if (!driver.StartFailure().empty() && driver.app())
+      driver.app()->backend().ShowMessage(kTitle, driver.StartFailure(), {});
+    return status;
   }
   return RunWindow(options);
 #else

@@ -1,6 +1,8 @@
 #include "engine/data/DataAssets.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "engine/data/JsonText.h"
 
@@ -68,6 +70,51 @@ bool IsReadableFile(const std::filesystem::path& file, std::string& problem) {
     return false;
   }
   return true;
+}
+
+std::vector<DataAssets::FolderAsset> DataAssets::LoadFolder(const std::string& resourceFolder,
+                                                           std::vector<DataError>* errors) const {
+  std::string folder = resourceFolder;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::filesystem::path dir = root_ / folder;
+  auto report = [errors](DataError e) {
+    if (errors) errors->push_back(std::move(e));
+  };
+  if (folder.find("..") != std::string::npos) {
+    report({dir.string(), "", "resource path leaves the asset folder"});
+    return {};
+  }
+  // File names (without ".json") of the folder, from the disk and the provided assets.
+  std::set<std::string> names;
+  const std::string prefix = folder + "/";
+  for (const auto& [path, json] : cache_)
+    if (path.rfind(prefix, 0) == 0 && path.find('/', prefix.size()) == std::string::npos)
+      names.insert(path.substr(prefix.size()));
+  std::error_code ec;
+  bool listed = false;
+  if (std::filesystem::is_directory(dir, ec)) {
+    listed = true;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      std::error_code fileEc;
+      if (!entry.is_regular_file(fileEc) || entry.path().extension() != ".json") continue;
+      names.insert(entry.path().stem().string());
+    }
+    if (ec) report({dir.string(), "", "the folder could not be listed: " + ec.message()});
+  }
+  if (!listed && names.empty()) {
+    report({dir.string(), "", "missing asset folder"});
+    return {};
+  }
+  std::vector<FolderAsset> out;
+  for (const std::string& name : names) {
+    DataError error;
+    auto json = Load(prefix + name, &error);
+    if (json)
+      out.push_back({prefix + name, std::move(*json)});
+    else
+      report(std::move(error));
+  }
+  return out;
 }
 
 JsonReader JsonReader::Child(const char* key) const {

@@ -428,9 +428,12 @@ void SaveLoad::LoadElements() {
 }
 
 void SaveLoad::PlaceLoadedElement(const ElementSaveData& data, bool adjustBox) {
-  if (!fieldData_ || !fieldData_->CellExists(data.x, data.y)) return;  // dropped silently
+  if (!fieldData_) return;
   Cell* cell = fieldData_->GetCell(data.x, data.y);
-  if (!cell) return;
+  // An element saved on the VIP tile stands there until the tile moves it to a free cell
+  // once loading completes; one on any other cell that holds nothing is dropped.
+  const bool onVipTile = cell && cell->type == CellType::Gold;
+  if (!cell || (!onVipTile && !fieldData_->CellExists(data.x, data.y))) return;
   if (cell->element) {
     eng::Log::Error(std::string(kTag) + "two saved elements on cell (" + std::to_string(data.x) + ", " +
                     std::to_string(data.y) + "); the later one is left out");

@@ -24,6 +24,7 @@
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "game/services/FakeAdProvider.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -169,8 +170,12 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
   if (WindowsManager* windows = registry ? registry->WindowsManager() : nullptr)
     for (const std::string& name : windows->QueueClassNames()) dialogs.push_back(name);
   out["dialogs"] = std::move(dialogs);
-  // The tutorial joins as its subsystem exists.
-  out["tutorial"] = {{"firstComplete", false}};
+  // The tutorial's state, and where its hand points (window pixels; null while hidden).
+  TutorialManager* tutorial = registry ? registry->TutorialManager() : nullptr;
+  out["tutorial"] = {{"firstComplete", tutorial ? tutorial->IsFirstTutorialComplete() : false},
+                     {"state", tutorial ? tutorial->StateName() : std::string("TutorialIdleState")}};
+  std::optional<eng::Vector2> hand = tutorial ? tutorial->PointerScreenPosition() : std::nullopt;
+  out["pointer"] = hand ? J::array({Pixel(hand->x), Pixel(hand->y)}) : J(nullptr);
   return out;
 }
 

@@ -24,6 +24,7 @@
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WindowsManager.h"
@@ -186,6 +187,8 @@ void GlobalDataManager::Awake() {
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 23. the tutorial, on its own object with its overlay
+  tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
   // 24. the A/B test groups
   abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
   // 26. the element shop

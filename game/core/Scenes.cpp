@@ -7,6 +7,7 @@
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
 #include "game/economy/ResourceManager.h"
+#include "game/features/ChestButton.h"
 #include "game/field/Background.h"
 #include "game/field/CameraLerp.h"
 #include "game/field/Cursor.h"
@@ -36,6 +37,7 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/UIFooterButtons.h"
@@ -138,6 +140,18 @@ void BuildMainScene(eng::Scene& scene) {
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);
   if (screen.coinsText) vip.targetCoinsPositionForFX = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
   MessageVipCoins::CreateObject(canvas);
+  // The tutorial's overlay over the main screen: the hand points at the chest
+  // button in step 1 and at the shop button in step 4; while a step runs the
+  // footer's other buttons are hidden.
+  auto& tutorial = TutorialManager::CreateObject(scene);
+  if (screen.chestButton) {
+    tutorial.chestButton = screen.chestButton->button;
+    tutorial.chestButtonPosition = screen.chestButton->gameObject().GetComponent<eng::RectTransform>();
+  }
+  if (screen.shopButton) tutorial.crystalShopButtonPosition = screen.shopButton->gameObject().GetComponent<eng::RectTransform>();
+  for (eng::Component* hidden : std::initializer_list<eng::Component*>{
+           screen.buyTileButton, screen.wheelButton, screen.coinShopButton, screen.collectionButton, screen.bonusChestSlot})
+    tutorial.buttonsToDisable.push_back(hidden ? &hidden->gameObject() : nullptr);
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

@@ -69,9 +69,10 @@ TEST(DialogFitTest, EveryDialogFitsInsideTheSafeAreaOfEveryScreen) {
       // A shrunk dialog reaches as far from the safe area's centre as it may on one side.
       const float cx = (left + right) / 2, cy = (top + bottom) / 2;
       const float reachX = std::max(cx - px.x, px.x + px.w - cx), reachY = std::max(cy - px.y, px.y + px.h - cy);
-      if (dialog->canvas->extraScale < 1)
+      if (dialog->canvas->extraScale < 1) {
         EXPECT_TRUE(reachX > size.safe.w * DIALOG_MAX_WIDTH / 2 - 2 || reachY > size.safe.h * DIALOG_MAX_HEIGHT / 2 - 2)
             << "shrunk to " << dialog->canvas->extraScale << " though it would fit";
+      }
     }
     app.Quit();
   }

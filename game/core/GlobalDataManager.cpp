@@ -127,6 +127,18 @@ void GlobalDataManager::Awake() {
   vibrationManager_->Init();
   owned_->audioManager = std::make_unique<qm::AudioManager>(eventManager_.get(), engine().audio);
   audioManager_ = owned_->audioManager.get();
+  {
+    // The field's actions sound and buzz through them.
+    qm::AudioManager* audio = audioManager_;
+    qm::VibrationManager* vibration = vibrationManager_;
+    fieldData_->hooks.playSound = [audio](const std::string& name) {
+      if (const qm::SoundFX* fx = audio->Sounds().Find(name))
+        audio->PlaySoundFX(fx);
+      else
+        eng::Log::Trace("AUDIO MANAGER: no sound named " + name);
+    };
+    fieldData_->hooks.vibrate = [vibration](qm::Haptic haptic) { vibration->Haptic(qm::ToHapticKind(haptic)); };
+  }
   // 13. the one-line text dialog
   simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
   // 14. the field cursor, only when the main canvas carries its container

@@ -41,7 +41,7 @@ class WindowGame {
   bool Start(int w, int h, uint64_t seed = 7) {
     qm::AppOptions o;
     o.headless = false;
-    o.dataDir = (dir_.path() / "data").string();
+    o.dataDir = (dir_.path() / dataName).string();
     o.seed = seed;
     eng::SdlBackendOptions b;
     b.width = w;
@@ -79,6 +79,23 @@ class WindowGame {
     const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
     return {p[0], p[1], p[2]};
   }
+
+  // Stops at once, as a kill would (nothing saved at quit); Start runs it again.
+  void Kill() {
+    if (app_) app_->Kill();
+  }
+  // Quits as the player would.
+  void Quit() {
+    if (app_ && app_->running()) app_->Quit();
+  }
+  // Draws one more frame without moving any clock, so that only what a test
+  // changed differs from the last picture.
+  void StillFrame() { app_->Frame(0); }
+  // The last captured picture (RGB, 3 bytes a pixel).
+  const SDL_Surface* shot() const { return shot_; }
+
+  // The data folder (below the test's own folder) the next Start plays on.
+  std::string dataName = "data";
 
   eng::Engine& engine() { return app_->engine(); }
   qm::GlobalDataManager* registry() { return qm::GlobalDataManager::Of(app_->engine()); }

@@ -28,6 +28,8 @@
 #include "game/economy/TimeWarpCrystalsAnimator.h"
 #include "game/features/CollectionButtons.h"
 #include "game/features/MessageBoxCollections.h"
+#include "game/features/MessageBoxWheelOfFortune.h"
+#include "game/features/WheelButtons.h"
 #include "game/features/MessageVipCoins.h"
 #include "game/features/Sticker.h"
 #include "game/features/VipTileLogic.h"
@@ -133,6 +135,25 @@ void BuildMainScene(eng::Scene& scene) {
     hider.button = screen.collectionButton;
     if (screen.collectionButtonImage) hider.toHide.push_back(screen.collectionButtonImage);
     button.AddComponent<CollectionsBtnStikerActivator>().target = AddSticker(button, "sticker_new").object;
+  }
+  // The wheel of fortune: its dialog, and its button unlocking with the element lines, with a "Free" sticker.
+  {
+    MessageBoxWheelOfFortune& wheel = MessageBoxWheelOfFortune::CreateObject(canvas);
+    auto rectOf = [](eng::Text* t) { return t ? t->gameObject().GetComponent<eng::RectTransform>() : nullptr; };
+    wheel.targetCoinsPositionForFX = rectOf(screen.coinsText);
+    wheel.targetLifePositionForFX = rectOf(screen.lifeCrystalsText);
+    wheel.targetInanimatePositionForFX = rectOf(screen.inanimateCrystalsText);
+    if (screen.footerButtons) screen.footerButtons->wheelDialog = UIFooterButtons::OpenerFor<MessageBoxWheelOfFortune>();
+    if (screen.wheelButton) {
+      eng::GameObject& button = screen.wheelButton->gameObject();
+      auto& hider = button.AddComponent<UIWheelFortuneButtonHider>();
+      hider.button = screen.wheelButton;
+      hider.image = screen.wheelButtonImage;
+      Sticker free = AddSticker(button, "sticker_free");
+      auto& stickerActivator = button.AddComponent<UIWheelFortuneButtonStickerActivator>();
+      stickerActivator.sticker = free.object;
+      stickerActivator.label = free.label;
+    }
   }
   // The VIP tile on the field's first cell and its coins dialog.
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);

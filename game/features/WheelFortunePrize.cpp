@@ -2,6 +2,7 @@
 
 #include "engine/data/DataAssets.h"
 #include "engine/log/Log.h"
+#include "game/economy/BoostManager.h"
 
 namespace qm {
 
@@ -13,6 +14,14 @@ bool ValueMatters(eFortunePrizeType t) {
   return t == eFortunePrizeType::MultiplyerBooster || t == eFortunePrizeType::Coins;
 }
 }  // namespace
+
+double IncomeWorth(BoostManager* boost, ElementType kind, float seconds) {
+  if (!boost) return 0;
+  const float kept = boost->timeWarp;
+  const double worth = boost->CalculateTimeWarpProfit(kind, seconds / 3600.0f);
+  boost->timeWarp = kept;
+  return worth;
+}
 
 std::optional<eFortunePrizeType> FortunePrizeTypeFromInt(int64_t value) {
   if (value < 0 || value >= FORTUNE_PRIZE_TYPES) return std::nullopt;

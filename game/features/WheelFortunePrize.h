@@ -7,11 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ElementTypes.h"
+
 namespace eng {
 class DataAssets;
 }
 
 namespace qm {
+
+class BoostManager;
+
+// What `seconds` of the player's boosted income of a kind are worth now (the
+// booster manager's last time-warp figure is left as it was).
+double IncomeWorth(BoostManager* boost, ElementType kind, float seconds);
 
 // Stored by number; the segments are sorted by it.
 enum class eFortunePrizeType : int32_t {

@@ -7,6 +7,7 @@
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
 #include "game/economy/ResourceManager.h"
+#include "game/features/ChestButton.h"
 #include "game/field/Background.h"
 #include "game/field/CameraLerp.h"
 #include "game/field/Cursor.h"
@@ -38,8 +39,16 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
+#include "game/ui/MessageBoxCrossPromo.h"
+#include "game/ui/MessageBoxExit.h"
+#include "game/ui/MessageBoxExitGameChina.h"
+#include "game/ui/MessageBoxGDRP.h"
+#include "game/ui/MessageBoxOptions.h"
+#include "game/ui/MessageBoxRateMe.h"
+#include "game/ui/WidgetSorter.h"
 #include "game/ui/UIFooterButtons.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
@@ -111,6 +120,28 @@ void BuildMainScene(eng::Scene& scene) {
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   screen.ReserveBandOn(fieldDrawer);
+  // The small dialogs around the game: options behind the gear, the exit question,
+  // rate-me, the consent notice, and the cross-promotion offer and chest with
+  // the settings they follow.
+  MessageBoxOptions& options = MessageBoxOptions::CreateObject(canvas);
+  if (screen.optionsButton) {
+    MessageBoxOptions* dlg = &options;
+    screen.optionsButton->AddListener([dlg] { dlg->OnClickShow(); });
+  }
+  MessageBoxExit::CreateObject(canvas);
+  MessageBoxRateMe::CreateObject(canvas);
+  MessageBoxGDRP::CreateObject(canvas);
+  MessageBoxCrossPromo& crossPromo = MessageBoxCrossPromo::CreateObject(canvas);
+  if (screen.coinsText) {
+    eng::RectTransform* coins = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
+    eng::Engine* engine = &scene.engine();
+    crossPromo.targetCoinsPositionForFX = [coins, engine] {
+      eng::Rect r = coins->ScreenRect();
+      return eng::Vector2{r.x + r.w * 0.5f, static_cast<float>(engine->screen.height) - (r.y + r.h * 0.5f)};
+    };
+  }
+  MessageBoxExitGameChina::CreateObject(canvas);
+  scene.CreateObject("WidgetSorter").AddComponent<WidgetSorter>();
   // The level and multiplier badges in their places; the income rate under each
   // crystal counter, whose icon shakes while a time warp pays.
   if (screen.levelSlot) LevelIndicator::CreateObject(screen.levelSlot->gameObject(), {0, 0});
@@ -159,6 +190,18 @@ void BuildMainScene(eng::Scene& scene) {
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);
   if (screen.coinsText) vip.targetCoinsPositionForFX = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
   MessageVipCoins::CreateObject(canvas);
+  // The tutorial's overlay over the main screen: the hand points at the chest
+  // button in step 1 and at the shop button in step 4; while a step runs the
+  // footer's other buttons are hidden.
+  auto& tutorial = TutorialManager::CreateObject(scene);
+  if (screen.chestButton) {
+    tutorial.chestButton = screen.chestButton->button;
+    tutorial.chestButtonPosition = screen.chestButton->gameObject().GetComponent<eng::RectTransform>();
+  }
+  if (screen.shopButton) tutorial.crystalShopButtonPosition = screen.shopButton->gameObject().GetComponent<eng::RectTransform>();
+  for (eng::Component* hidden : std::initializer_list<eng::Component*>{
+           screen.buyTileButton, screen.wheelButton, screen.coinShopButton, screen.collectionButton, screen.bonusChestSlot})
+    tutorial.buttonsToDisable.push_back(hidden ? &hidden->gameObject() : nullptr);
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

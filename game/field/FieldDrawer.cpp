@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
+#include "game/core/TutorialKeys.h"
 #include "game/economy/Vector3IntExtension.h"
 #include "game/field/CameraLerp.h"
 #include "game/field/Element.h"
@@ -160,10 +161,7 @@ bool FieldDrawer::AlternativeLook() const {
   return skinController_ && skinController_->skin == SkinController::SKINS::TAPWRIGHT;
 }
 
-bool FieldDrawer::FirstTutorialComplete() const {
-  const eng::IPreferenceStore* prefs = engine().prefs;
-  return prefs && prefs->GetInt(TUTORIAL_COMPLETE_KEY, 0) == 1;
-}
+bool FieldDrawer::FirstTutorialComplete() const { return TutorialKeys::FirstComplete(engine().prefs); }
 
 void FieldDrawer::PlaceFieldRoot(float y) {
   if (!grid.root) return;

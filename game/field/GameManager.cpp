@@ -12,6 +12,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
+#include "game/core/TutorialKeys.h"
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ClockHighWater.h"
 #include "game/economy/DateTimeStamp.h"
@@ -424,9 +425,10 @@ void GameManager::GoToMainMenu() {
 }
 
 void GameManager::OpenPromo() {
-  if (coinsManager && config) coinsManager->AddValue(static_cast<double>(config->GetLong(GameConfig::RC_PROMO_BONUS)));
+  if (coinsManager && config) coinsManager->AddValue(static_cast<double>(config->PromoBonusCoins()));
   if (hooks.sendOpenPromo) hooks.sendOpenPromo();
-  if (hooks.openUrl && !promoUrl.empty()) hooks.openUrl(promoUrl);
+  const std::string url = !promoUrl.empty() ? promoUrl : (hooks.promotedGameLink ? hooks.promotedGameLink() : "");
+  if (hooks.openUrl && !url.empty()) hooks.openUrl(url);
 }
 
 // --- Offline earnings ------------------------------------------------------------------
@@ -493,12 +495,12 @@ void GameManager::OnRewardedVideoLoaded() {
   if (!listensRewardedVideo_) return;
   auto* prefs = Prefs();
   int64_t f = prefs ? prefs->GetInt(FIRST_OFFLINE_EARNINGS, 0) : 0;
-  int64_t c = prefs ? prefs->GetInt(TUTORIAL_COMPLETE, 0) : 0;
+  const bool c = TutorialKeys::FirstComplete(prefs);
   auto stop = [this] {
     listensRewardedVideo_ = false;
     if (eventManager) eventManager->StopListening(GameEvent_REWARDED_VIDEO_LOADED, this, &GameManager::OnRewardedVideoLoaded);
   };
-  if (c == 1) {
+  if (c) {
     if (prefs) prefs->SetInt(FIRST_OFFLINE_EARNINGS, 1);
     stop();
     CountOfflineEarnings();

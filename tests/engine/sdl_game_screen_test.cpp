@@ -30,6 +30,15 @@ class GameScreenTest : public ::testing::Test {
     registry_ = game_.registry();
     ASSERT_NE(registry_->FieldDrawer(), nullptr);
   }
+  // A returning player on an empty saved field: the first run quits at once (saving
+  // it), so the first tutorial's overlay is not over the picture.
+  void StartReturning(int w, int h) {
+    StartGame(w, h);
+    Frames(1);
+    game_.Quit();
+    ASSERT_TRUE(game_.Start(w, h));
+    registry_ = game_.registry();
+  }
   void Frames(int n) { game_.Frames(n); }
   // One picture file per test: the tests run side by side.
   void Capture() {
@@ -58,8 +67,8 @@ bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 110; }
 bool IsGrass(Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }
 bool IsSand(Rgb c) { return c.r > 180 && c.r > c.g && c.g > c.b && c.b > 90; }
 
-TEST_F(GameScreenTest, AFirstRunShowsNineTilesWithTheGoldTileAtTheCorner) {
-  StartGame(720, 1280);
+TEST_F(GameScreenTest, TheStartFieldShowsNineTilesWithTheGoldTileAtTheCorner) {
+  StartReturning(720, 1280);
   Frames(30);
   Capture();
   FieldData* field = registry_->FieldData();
@@ -80,7 +89,7 @@ TEST_F(GameScreenTest, AFirstRunShowsNineTilesWithTheGoldTileAtTheCorner) {
 }
 
 TEST_F(GameScreenTest, ADroppedCrateAppearsOnTheCellTheModelReports) {
-  StartGame(720, 1280);
+  StartReturning(720, 1280);
   Frames(10);
   Capture();
   ASSERT_TRUE(registry_->GameManager()->AddStandartChest(BoxType::CHEST));
@@ -106,7 +115,7 @@ TEST_F(GameScreenTest, ADroppedCrateAppearsOnTheCellTheModelReports) {
 }
 
 TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem) {
-  StartGame(1280, 720);
+  StartReturning(1280, 720);
   Frames(30);
   Capture();
   eng::Engine& e = game_.engine();
@@ -134,7 +143,8 @@ TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem)
 TEST(GameScreenRunTest, TheSameScriptMakesTheSameMergesInTheWindowAsHeadless) {
   qmtest::TempDir dir("qm-same-merges");
   std::string script = (dir.path() / "play.txt").string();
-  std::ofstream(script) << "wait 56\ntap 1 0\ntap 0 1\ntap 1 1\ntap 0 2\ntap 2 2\nwait 1\n"
+  // A returning player's chest button fills by time (the first run restarts at once).
+  std::ofstream(script) << "frames 1\nrestart\nwait 56\ntap 1 0\ntap 0 1\ntap 1 1\ntap 0 2\ntap 2 2\nwait 1\n"
                            "drag 1 0 0 1\nwait 1\ndrag 1 1 0 2\nwait 2\ndump\n";
   auto run = [&](const std::string& mode, const std::string& data) {
     std::string out = (dir.path() / (data + ".out")).string();

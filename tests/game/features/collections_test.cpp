@@ -156,7 +156,7 @@ TEST_F(CollectionsTest, TheHeaderCountsDiscoveriesAndSecondPicturesOfDiscoveredE
 }
 
 TEST_F(CollectionsTest, TheButtonUnlocksAtLevelTwoAndItsStickerFollowsNewPictures) {
-  world.Start();
+  world.StartReturning();  // past the first tutorial, which hides the button while it runs
   world.Frames(1);
   MainScreen& screen = *world.engine().scenes.FindObjectOfType<MainScreen>(true);
   eng::GameObject* sticker = screen.collectionButton->gameObject().FindChild("sticker");

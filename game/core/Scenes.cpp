@@ -27,7 +27,9 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/AstronautController.h"
 #include "game/features/CollectionButtons.h"
+#include "game/features/MessageBoxAstronautBonus.h"
 #include "game/features/MessageBoxCollections.h"
 #include "game/features/MessageBoxWheelOfFortune.h"
 #include "game/features/WheelButtons.h"
@@ -185,6 +187,12 @@ void BuildMainScene(eng::Scene& scene) {
       stickerActivator.sticker = free.object;
       stickerActivator.label = free.label;
     }
+  }
+  // The astronaut crossing the top of the screen now and then, and its bonus dialog.
+  {
+    AstronautController& astronaut = AstronautController::CreateObject(screen.gameObject());
+    MessageBoxAstronautBonus* bonus = &MessageBoxAstronautBonus::CreateObject(canvas);
+    astronaut.hasPrizes = [bonus] { return bonus->HasPrizes(); };
   }
   // The VIP tile on the field's first cell and its coins dialog.
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);

@@ -11,11 +11,13 @@ rm -rf "$dir"; mkdir -p "$dir"
 fail() { echo "FAIL: $*"; exit 1; }
 
 cat > "$dir/play.script" <<S
+frames 1
+pref-set field_rows string 3,3,3,
+pref-set field_types string 2,1,0,1,0,1,0,1,0,
 pref-set tutorial_complete int 1
 pref-set max_unlocked string [4,4]
-frames 1
 kill
-frames 2
+wait 1
 click WheelButton
 wait 1
 click MessageBoxWheelOfFortune/btnWatchVideo

@@ -41,6 +41,7 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/MessageBoxCoinShop.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
@@ -119,8 +120,11 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
   MessageBoxTimeWarp::CreateObject(canvas);
+  // The coin shop.
+  MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
   // The small dialogs around the game: options behind the gear, the exit question,
   // rate-me, the consent notice, and the cross-promotion offer and chest with

@@ -40,7 +40,7 @@ class GameScreenTest : public ::testing::Test {
     registry_ = game_.registry();
   }
   void Frames(int n) { game_.Frames(n); }
-  // One picture file per test: the tests run side by side.
+  // One picture per test: the tests run side by side and must not write one file.
   void Capture() {
     ASSERT_TRUE(game_.Capture(std::string("game_screen_") +
                               ::testing::UnitTest::GetInstance()->current_test_info()->name()));

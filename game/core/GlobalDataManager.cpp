@@ -21,6 +21,7 @@
 #include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/CheatManager.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CoinShop.h"
@@ -212,6 +213,8 @@ void GlobalDataManager::Awake() {
     eng::SystemLinks* links = &engine().links;
     gameManager_->hooks.openUrl = [links](const std::string& url) { links->Open(url); };
   }
+  // 22. the testers' cheat mode (the element shop reads it)
+  cheatManager_ = scenes.FindObjectOfType<qm::CheatManager>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
   // 23. the tutorial, on its own object with its overlay

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -229,8 +230,13 @@ void MessageBoxCoinShop::FitWindow() {
   const float room = layer->Size().y * MAX_HEIGHT_SHARE;
   const float h = room > 0 ? std::min(designSize_.y, room) : designSize_.y;
   rt->sizeDelta = {designSize_.x, h};
-  if (auto* ribbon = window->FindChild("ribbon"))
-    if (auto* r = ribbon->GetComponent<eng::RectTransform>()) r->anchoredPosition.y = h * 0.5f - 10;
+  // The title and its plate keep to the top edge.
+  for (const char* name : {"titleRibbon", "title"})
+    if (auto* o = window->FindChild(name))
+      if (auto* r = o->GetComponent<eng::RectTransform>()) {
+        const float designY = std::string_view(name) == "titleRibbon" ? titleRibbonY_ : titleY_;
+        r->anchoredPosition.y = designY + (h - designSize_.y) * 0.5f;
+      }
 }
 
 float MessageBoxCoinShop::ViewHeight() const {
@@ -520,24 +526,14 @@ MessageBoxCoinShop& MessageBoxCoinShop::CreateObject(eng::GameObject& windowsMan
   DialogLayout layout;
   layout.titleKey = "coin_shop_title";
   layout.windowSize = {640, 1060};
-  layout.windowSprite = Art("panel");
-  layout.windowColor = {1, 1, 1, 1};
   auto parts = CreateDialog<MessageBoxCoinShop>(windowsManagerObject, layout);
   MessageBoxCoinShop& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
   dlg.designSize_ = layout.windowSize;
-  // The title on a gold plate over the frame's top edge.
-  auto& ribbon = AddImage(w, "ribbon", {360, 92}, {0, layout.windowSize.y * 0.5f - 10}, Art("ribbon"));
-  ribbon.type = eng::Image::Type::Sliced;
-  ribbon.sliceBorder = 30;
-  ribbon.sliceBorderUv = 0.3f;
-  if (parts.title) {
-    eng::GameObject& title = parts.title->gameObject();
-    title.SetParent(&ribbon.gameObject());
-    title.GetComponent<eng::RectTransform>()->Stretch(0, 8, 0, 0);
-    parts.title->color = {0.36f, 0.16f, 0.03f, 1};
-  }
-
+  for (const char* name : {"titleRibbon", "title"})
+    if (auto* o = w.FindChild(name))
+      if (auto* r = o->GetComponent<eng::RectTransform>())
+        (std::string_view(name) == "titleRibbon" ? dlg.titleRibbonY_ : dlg.titleY_) = r->anchoredPosition.y;
   // Tabs across the top, under the title.
   auto& tabs = w.AddComponent<CoinsShopTabsModeController>();
   dlg.tabsController = &tabs;

@@ -134,6 +134,7 @@ class MessageBoxCoinShop : public MessageBox {
   bool listeningSelection_ = false;
   bool claiming_ = false;
   eng::Vector2 designSize_{640, 1060};
+  float titleRibbonY_ = 0, titleY_ = 0;  // where the builder put them, for the design height
 };
 
 }  // namespace qm

@@ -106,9 +106,11 @@ void UIPrizeDescription::AddTimeWarpParts(eng::GameObject& group, UITimeWarpFutu
 void UIPrizeDescription::AddPanelBack(eng::GameObject& panel, eng::Vector2 size) {
   auto& shade = AddImage(panel, "shade", {4000, 4000}, {0, 0}, "", {0.02f, 0.05f, 0.12f, 0.5f});
   shade.raycastTarget = true;
-  auto& frame = AddImage(panel, "frame", size, {0, 0}, "sprites/ui/coin_shop/panel");
+  // The game's dialog frame (its ring is 48 of 128 picture pixels at each corner).
+  auto& frame = AddImage(panel, "frame", size, {0, 0}, "sprites/ui/dialog/frame");
   frame.type = eng::Image::Type::Sliced;
-  frame.sliceBorder = 32;
+  frame.sliceBorder = 56;
+  frame.sliceBorderUv = 48.f / 128.f;
 }
 
 eng::Button& UIPrizeDescription::AddOkButton(eng::GameObject& panel, float y) {

@@ -28,8 +28,11 @@
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
 #include "game/features/CollectionButtons.h"
+#include "game/features/MessageBoxBonusCrateNewUI.h"
 #include "game/features/MessageBoxCollections.h"
 #include "game/features/MessageVipCoins.h"
+#include "game/features/RewardedChest.h"
+#include "game/features/SlotForBonusChest.h"
 #include "game/features/Sticker.h"
 #include "game/features/VipTileLogic.h"
 #include "game/services/ABTestMagager.h"
@@ -129,10 +132,16 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxTimeWarp::CreateObject(canvas);
   // The coin shop.
   MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
+  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds.
+  MessageBoxBonusCrateNewUI::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // The bonus-chest slot above the footer's right end, and on the coin shop's
+  // button the badge that counts down to its next gift.
+  if (screen.bonusChestSlot) SlotForBonusChest::CreateOn(screen.bonusChestSlot->gameObject());
+  if (screen.coinShopButton) RewardedChestActivator::CreateOn(screen.coinShopButton->gameObject(), {30, 44});
   // The small dialogs around the game: options behind the gear, the exit question,
   // rate-me, the consent notice, and the cross-promotion offer and chest with
   // the settings they follow.

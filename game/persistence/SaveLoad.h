@@ -215,6 +215,7 @@ class SaveLoad {
   Platform platform_;
   // The collection record while no collections manager holds it.
   CollectionSave heldCollection_;
+  mutable bool bonusChestPurchasesReported_ = false;
 };
 
 }  // namespace qm

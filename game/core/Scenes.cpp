@@ -6,6 +6,7 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
+#include "game/ui/SaveHealthBanner.h"
 #include "game/economy/ResourceManager.h"
 #include "game/features/ChestButton.h"
 #include "game/field/Background.h"
@@ -133,6 +134,8 @@ void BuildMainScene(eng::Scene& scene) {
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // Over everything: the banner that says when progress is not being saved.
+  SaveHealthBanner::Build(canvas);
   // The small dialogs around the game: options behind the gear, the exit question,
   // rate-me, the consent notice, and the cross-promotion offer and chest with
   // the settings they follow.

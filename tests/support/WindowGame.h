@@ -72,6 +72,7 @@ class WindowGame {
     const std::string file = "screenshots/" + name + (test.empty() ? "" : "-" + test) + ".png";
     if (!app_->backend().Screenshot(app_->engine(), file)) return false;
     if (shot_) SDL_FreeSurface(shot_);
+    shot_ = nullptr;  // a picture that cannot be read back leaves none, not a freed one
     SDL_Surface* img = IMG_Load(file.c_str());
     if (!img) return false;
     shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);

@@ -21,7 +21,7 @@ SaveHealthBanner& SaveHealthBanner::Build(eng::GameObject& parent) {
   strip.color = {0.62f, 0.12f, 0.10f, 0.94f};
   banner.panel = &strip.gameObject();
   TextStyle style;
-  style.size = 24;
+  style.size = 19;  // the longest reason fits a portrait phone on one line
   style.shadowOffset = {0, -1.5f};
   banner.message = &AddText(*banner.panel, "message", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-28, -8}}, "", style);
   banner.panel->SetActive(false);

@@ -19,6 +19,7 @@
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/services/AdProvider.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/WaitingWidgets.h"
 #include "game/ui/CloseButtonActivator.h"
 #include "game/ui/DialogBuilder.h"
@@ -71,6 +72,7 @@ void MessageBoxBonusCrateNewUI::TakeServices() {
   if (!adProvider) adProvider = r->AdProvider();
   if (!fieldData) fieldData = r->FieldData();
   if (!saveLoad) saveLoad = r->SaveLoad();
+  if (!analyticsManager) analyticsManager = r->AnalyticsManager();
 }
 
 void MessageBoxBonusCrateNewUI::Awake() {
@@ -385,7 +387,7 @@ void MessageBoxBonusCrateNewUI::EvolveStep() {
   if (saveLoad) saveLoad->SaveElements();
   elementNew->DisableIcon();
   ++steps_;
-  if (analyticsEvent) analyticsEvent(EVOLVE_EVENT, EventParam("element", elementNew->Index()));
+  if (analyticsManager) analyticsManager->SendEvent(EVOLVE_EVENT);
   if (CanEvolve())
     PlayNext();
   else

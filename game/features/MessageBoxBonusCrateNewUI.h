@@ -28,10 +28,10 @@ class Text;
 namespace qm {
 
 class AdProvider;
+class AnalyticsManager;
 class Element;
 class ElementDataManager;
 class ElementEvolve;
-class EventParam;
 class FieldData;
 class GachaControl;
 class GachaPrizeElement;
@@ -76,8 +76,7 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   AdProvider* adProvider = nullptr;
   FieldData* fieldData = nullptr;
   SaveLoad* saveLoad = nullptr;
-  // The analytics front's event sink ("evolve_element"); skipped when empty.
-  std::function<void(const std::string& name, const EventParam& params)> analyticsEvent;
+  AnalyticsManager* analyticsManager = nullptr;  // "evolve_element" after every step
 
   bool needRewarded() const { return video_.needRewarded; }
   // The box type of the chest being opened.

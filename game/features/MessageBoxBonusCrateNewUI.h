@@ -69,6 +69,10 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   Element* elementNew = nullptr;  // the element being opened (the one on the chest's cell)
   float scaleForNewElement = 0.7f;
   GachaPrizeElement* prizeElement = nullptr;
+  // Carries the element from the dialog to its cell when it is taken: a picture on
+  // a canvas of its own over every dialog, so it stays in sight as the dialog goes.
+  eng::Image* flyingElement = nullptr;
+  float flyTime = 0.9f;
   float gt = 0.4f;
 
   // --- Services (from the registry when created, unless set before).
@@ -125,6 +129,9 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   void OnRewardedVideoLoaded();
   void ShowCard(eng::GameObject* card, const ElementId& id, float scale);
   void FinishTaking();
+  // Flies the taken element's picture from the current card to its cell; false when
+  // there is nothing to fly (no card, no field view).
+  bool FlyToCell();
   void KillAnimations();
 
   RewardedVideoRequest video_;
@@ -139,6 +146,7 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   char animTag_ = 0;
   char arrowTag_ = 0;
   char raysTag_ = 0;
+  char flyTag_ = 0;
 };
 
 }  // namespace qm

@@ -135,8 +135,6 @@ void MessageBoxBonusCrateNewUI::KillAnimations() {
   engine().tweens().Kill(&arrowTag_);
 }
 
-void MessageBoxBonusCrateNewUI::Update() { MessageBox::Update(); }
-
 Element* MessageBoxBonusCrateNewUI::ChestElement() const {
   if (!chestCell_ || !fieldData) return nullptr;
   Cell* cell = fieldData->GetCell(*chestCell_);
@@ -149,7 +147,11 @@ bool MessageBoxBonusCrateNewUI::CanEvolve() const {
 }
 
 void MessageBoxBonusCrateNewUI::OnShowGacha(BoxType box) {
+  // One chest at a time: a second one waits until this one has been opened and closed.
   if (IsOpened()) return;
+  if (windowsManager)
+    for (const WindowQueueObj& q : windowsManager->Queue())
+      if (q.messageBox == this) return;
   Element* chest = gameManager ? gameManager->SelectedElement : nullptr;
   Cell* cell = chest && fieldData ? fieldData->GetCellWithElement(chest) : nullptr;
   if (!chest || !cell || chest->Box() != box) {

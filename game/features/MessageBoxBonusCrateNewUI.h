@@ -95,7 +95,6 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   bool CanEvolve() const;
 
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
   void Show(const DialogParams* param) override;
   // Refused (unless immediate) while the draw runs or a video plays over the dialog.

@@ -27,9 +27,13 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/AstronautController.h"
 #include "game/features/CollectionButtons.h"
+#include "game/features/MessageBoxAstronautBonus.h"
 #include "game/features/MessageBoxBonusCrateNewUI.h"
 #include "game/features/MessageBoxCollections.h"
+#include "game/features/MessageBoxWheelOfFortune.h"
+#include "game/features/WheelButtons.h"
 #include "game/features/MessageVipCoins.h"
 #include "game/features/RewardedChest.h"
 #include "game/features/SlotForBonusChest.h"
@@ -203,6 +207,31 @@ void BuildMainScene(eng::Scene& scene) {
     hider.button = screen.collectionButton;
     if (screen.collectionButtonImage) hider.toHide.push_back(screen.collectionButtonImage);
     button.AddComponent<CollectionsBtnStikerActivator>().target = AddSticker(button, "sticker_new").object;
+  }
+  // The wheel of fortune: its dialog, and its button unlocking with the element lines, with a "Free" sticker.
+  {
+    MessageBoxWheelOfFortune& wheel = MessageBoxWheelOfFortune::CreateObject(canvas);
+    auto rectOf = [](eng::Text* t) { return t ? t->gameObject().GetComponent<eng::RectTransform>() : nullptr; };
+    wheel.targetCoinsPositionForFX = rectOf(screen.coinsText);
+    wheel.targetLifePositionForFX = rectOf(screen.lifeCrystalsText);
+    wheel.targetInanimatePositionForFX = rectOf(screen.inanimateCrystalsText);
+    if (screen.footerButtons) screen.footerButtons->wheelDialog = UIFooterButtons::OpenerFor<MessageBoxWheelOfFortune>();
+    if (screen.wheelButton) {
+      eng::GameObject& button = screen.wheelButton->gameObject();
+      auto& hider = button.AddComponent<UIWheelFortuneButtonHider>();
+      hider.button = screen.wheelButton;
+      hider.image = screen.wheelButtonImage;
+      Sticker free = AddSticker(button, "sticker_free");
+      auto& stickerActivator = button.AddComponent<UIWheelFortuneButtonStickerActivator>();
+      stickerActivator.sticker = free.object;
+      stickerActivator.label = free.label;
+    }
+  }
+  // The astronaut crossing the top of the screen now and then, and its bonus dialog.
+  {
+    AstronautController& astronaut = AstronautController::CreateObject(screen.gameObject());
+    MessageBoxAstronautBonus* bonus = &MessageBoxAstronautBonus::CreateObject(canvas);
+    astronaut.hasPrizes = [bonus] { return bonus->HasPrizes(); };
   }
   // The VIP tile on the field's first cell and its coins dialog.
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);

@@ -248,11 +248,16 @@ void SaveLoad::SaveLevelTime() {
   if (platform_.prefs) platform_.prefs->SetString(START_LEVEL_TIME_TIME, StoredNumber::Format(levelTime));
 }
 
+double SaveLoad::SpinPeriodSeconds() const {
+  if (platform_.developmentBuild) return 30.0;
+  const int32_t hours = config_ ? config_->wheelFortuneVideoSpan : 8;
+  return (hours > 0 ? hours : 8) * 3600.0;
+}
+
 void SaveLoad::SaveNextSpinTime() {
   if (!platform_.clock || !platform_.prefs) return;
-  double wait = platform_.developmentBuild ? 30.0 : (config_ ? config_->wheelFortuneVideoSpan : 8) * 3600.0;
   platform_.prefs->SetString(KEY_LAST_USED_SPIN_TIME,
-                             DateTimeStamp::NowUtc(*platform_.clock).AddSeconds(wait).ToString());
+                             DateTimeStamp::NowUtc(*platform_.clock).AddSeconds(SpinPeriodSeconds()).ToString());
 }
 
 void SaveLoad::SaveUnusedSpins(int32_t count) {

@@ -1,11 +1,13 @@
 #include "game/features/MessageBoxBonusCrateNewUI.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/ElementDataManager.h"
@@ -16,9 +18,11 @@
 #include "game/field/Element.h"
 #include "game/field/ElementEvolve.h"
 #include "game/field/FieldData.h"
+#include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/services/AdProvider.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/WaitingWidgets.h"
 #include "game/ui/CloseButtonActivator.h"
 #include "game/ui/DialogBuilder.h"
@@ -71,6 +75,7 @@ void MessageBoxBonusCrateNewUI::TakeServices() {
   if (!adProvider) adProvider = r->AdProvider();
   if (!fieldData) fieldData = r->FieldData();
   if (!saveLoad) saveLoad = r->SaveLoad();
+  if (!analyticsManager) analyticsManager = r->AnalyticsManager();
 }
 
 void MessageBoxBonusCrateNewUI::Awake() {
@@ -118,7 +123,7 @@ void MessageBoxBonusCrateNewUI::OnDestroy() {
   }
   auto& tweens = engine().tweens();
   for (const void* tag : {static_cast<const void*>(&animTag_), static_cast<const void*>(&arrowTag_),
-                          static_cast<const void*>(&raysTag_)})
+                          static_cast<const void*>(&raysTag_), static_cast<const void*>(&flyTag_)})
     tweens.Kill(tag);
   if (eventManager && listening_) eventManager->StopAllOf(this);
   listening_ = false;
@@ -129,8 +134,6 @@ void MessageBoxBonusCrateNewUI::KillAnimations() {
   engine().tweens().Kill(&animTag_);
   engine().tweens().Kill(&arrowTag_);
 }
-
-void MessageBoxBonusCrateNewUI::Update() { MessageBox::Update(); }
 
 Element* MessageBoxBonusCrateNewUI::ChestElement() const {
   if (!chestCell_ || !fieldData) return nullptr;
@@ -144,7 +147,11 @@ bool MessageBoxBonusCrateNewUI::CanEvolve() const {
 }
 
 void MessageBoxBonusCrateNewUI::OnShowGacha(BoxType box) {
+  // One chest at a time: a second one waits until this one has been opened and closed.
   if (IsOpened()) return;
+  if (windowsManager)
+    for (const WindowQueueObj& q : windowsManager->Queue())
+      if (q.messageBox == this) return;
   Element* chest = gameManager ? gameManager->SelectedElement : nullptr;
   Cell* cell = chest && fieldData ? fieldData->GetCellWithElement(chest) : nullptr;
   if (!chest || !cell || chest->Box() != box) {
@@ -385,7 +392,7 @@ void MessageBoxBonusCrateNewUI::EvolveStep() {
   if (saveLoad) saveLoad->SaveElements();
   elementNew->DisableIcon();
   ++steps_;
-  if (analyticsEvent) analyticsEvent(EVOLVE_EVENT, EventParam("element", elementNew->Index()));
+  if (analyticsManager) analyticsManager->SendEvent(EVOLVE_EVENT);
   if (CanEvolve())
     PlayNext();
   else
@@ -534,13 +541,60 @@ void MessageBoxBonusCrateNewUI::OnClickClose() {
   }
 }
 
+bool MessageBoxBonusCrateNewUI::FlyToCell() {
+  auto* registry = GlobalDataManager::Of(engine());
+  FieldDrawer* drawer = registry ? registry->FieldDrawer() : nullptr;
+  auto* card = RectOf(elementPrefabNew);
+  auto* view = elementPrefabNew ? elementPrefabNew->GetComponent<ElementEvolve>() : nullptr;
+  auto* rt = flyingElement ? flyingElement->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+  eng::Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+  if (!drawer || !card || !view || !view->icon || !rt || !canvas || !chestCell_) return false;
+  const float k = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1;
+  const float h = float(engine().screen.height);
+  // Screen points with the origin at the bottom-left, turned into the canvas's units.
+  const eng::Rect from = view->icon->gameObject().GetComponent<eng::RectTransform>()->ScreenRect();
+  const eng::Vector2 start{(from.x + from.w * 0.5f) / k, (h - (from.y + from.h * 0.5f)) / k};
+  const eng::Vector2 end = drawer->CellScreenPosition(*chestCell_) * (1 / k);
+  const eng::Vector2 right = drawer->CellScreenPosition({chestCell_->x + 1, chestCell_->y, chestCell_->z}) * (1 / k);
+  const float cell = std::abs(right.x - end.x);
+  flyingElement->sprite = view->icon->sprite;
+  flyingElement->gameObject().SetActive(true);
+  if (auto* c = flyingElement->gameObject().GetComponentInParent<eng::Canvas>()) c->SetEnabled(true);
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->anchoredPosition = start;
+  const float size = rt->sizeDelta.x > 0 ? rt->sizeDelta.x : 1;
+  const float startScale = from.w / k / size;
+  const float endScale = cell > 0 ? cell * 0.8f / size : startScale * 0.4f;
+  eng::GameObject* o = &flyingElement->gameObject();
+  o->transform.localScale = {startScale, startScale, 1};
+  auto& tweens = engine().tweens();
+  tweens.To([rt] { return rt->anchoredPosition; }, [rt](eng::Vector2 p) { rt->anchoredPosition = p; }, end, flyTime)
+      .SetEase(eng::EaseType::InOutQuad)
+      .SetTarget(&flyTag_);
+  Element* element = elementNew;
+  tweens.To([o] { return o->transform.localScale; }, [o](eng::Vector3 v) { o->transform.localScale = v; },
+            eng::Vector3{endScale, endScale, 1}, flyTime)
+      .SetTarget(&flyTag_)
+      .OnComplete([o, element] {
+        o->SetActive(false);
+        if (element && element->gameObject().activeInHierarchy()) {
+          element->EnableIcon();
+          element->StartEvolveFX();
+        }
+      });
+  return true;
+}
+
 void MessageBoxBonusCrateNewUI::FinishTaking() {
   if (!elementNew) return;
   // Still boxed only if the draw never reached its result (the dialog was torn down).
   if (elementNew->Box() != BoxType::NONE && !drawing_) elementNew->Unbox();
-  elementNew->EnableIcon();
-  elementNew->StartEvolveFX();
   if (saveLoad) saveLoad->SaveElements();
+  // The element shows on its cell when its picture has flown there (at once without a flight).
+  if (!taking_ || !FlyToCell()) {
+    elementNew->EnableIcon();
+    elementNew->StartEvolveFX();
+  }
 }
 
 void MessageBoxBonusCrateNewUI::Close(bool immediate) {
@@ -619,6 +673,15 @@ MessageBoxBonusCrateNewUI& MessageBoxBonusCrateNewUI::CreateObject(eng::GameObje
   dlg.btnOk = &AddButton(w, "btnOk", {240, 104}, {0, kButtonsY}, "bonus_crate_take", {1, 1, 1, 1}, Art("button_green"));
   if (eng::GameObject* label = dlg.btnOk->gameObject().FindChild("label"))
     if (auto* t = label->GetComponent<eng::Text>()) t->fontSize = 40;
+  // The flight to the cell, on a canvas of its own at the scene's root above every dialog.
+  {
+    auto& flight = w.scene().CreateObject("BonusCrateFlight");
+    flight.AddComponent<eng::RectTransform>().Stretch();
+    flight.AddComponent<eng::Canvas>().sortingOrder = 900;
+    dlg.flyingElement = &AddImage(flight, "flyingElement", {180, 180}, {0, 0}, "");
+    dlg.flyingElement->preserveAspect = true;
+    dlg.flyingElement->gameObject().SetActive(false);
+  }
   // The close button stays above everything of the panel: it goes to the end of
   // the panel's children (through a stop-over, as a move to the same parent is none).
   if (dlg.btnClose) {

@@ -28,10 +28,10 @@ class Text;
 namespace qm {
 
 class AdProvider;
+class AnalyticsManager;
 class Element;
 class ElementDataManager;
 class ElementEvolve;
-class EventParam;
 class FieldData;
 class GachaControl;
 class GachaPrizeElement;
@@ -69,6 +69,10 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   Element* elementNew = nullptr;  // the element being opened (the one on the chest's cell)
   float scaleForNewElement = 0.7f;
   GachaPrizeElement* prizeElement = nullptr;
+  // Carries the element from the dialog to its cell when it is taken: a picture on
+  // a canvas of its own over every dialog, so it stays in sight as the dialog goes.
+  eng::Image* flyingElement = nullptr;
+  float flyTime = 0.9f;
   float gt = 0.4f;
 
   // --- Services (from the registry when created, unless set before).
@@ -76,8 +80,7 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   AdProvider* adProvider = nullptr;
   FieldData* fieldData = nullptr;
   SaveLoad* saveLoad = nullptr;
-  // The analytics front's event sink ("evolve_element"); skipped when empty.
-  std::function<void(const std::string& name, const EventParam& params)> analyticsEvent;
+  AnalyticsManager* analyticsManager = nullptr;  // "evolve_element" after every step
 
   bool needRewarded() const { return video_.needRewarded; }
   // The box type of the chest being opened.
@@ -92,7 +95,6 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   bool CanEvolve() const;
 
   void Awake() override;
-  void Update() override;
   void OnDestroy() override;
   void Show(const DialogParams* param) override;
   // Refused (unless immediate) while the draw runs or a video plays over the dialog.
@@ -126,6 +128,9 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   void OnRewardedVideoLoaded();
   void ShowCard(eng::GameObject* card, const ElementId& id, float scale);
   void FinishTaking();
+  // Flies the taken element's picture from the current card to its cell; false when
+  // there is nothing to fly (no card, no field view).
+  bool FlyToCell();
   void KillAnimations();
 
   RewardedVideoRequest video_;
@@ -140,6 +145,7 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   char animTag_ = 0;
   char arrowTag_ = 0;
   char raysTag_ = 0;
+  char flyTag_ = 0;
 };
 
 }  // namespace qm

@@ -105,6 +105,18 @@ TEST_P(ChestsScreenTest, TheDrawLightsACardAndTheOfferShowsTheElementLarge) {
   Dialog().btnWatchVideo->Click();
   Frames(int(60 * 5.4));
   Capture("step");
+  // Taken: the element's picture flies to its cell over the closing dialog, then the
+  // element shows there.
+  Frames(60);
+  Dialog().OnClickClose();
+  Frames(40);
+  Capture("take");
+  ASSERT_NE(Dialog().flyingElement, nullptr);
+  EXPECT_TRUE(Dialog().flyingElement->gameObject().activeInHierarchy());
+  ExpectInside(Dialog().flyingElement->gameObject());
+  Frames(60);
+  EXPECT_FALSE(Dialog().flyingElement->gameObject().activeInHierarchy());
+  EXPECT_FALSE(Dialog().IsOpened());
 }
 
 TEST_P(ChestsScreenTest, TheSlotShowsItsBonusChestAboveTheFooter) {

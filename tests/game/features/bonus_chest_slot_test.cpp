@@ -14,6 +14,7 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/tutorial/TutorialIdleState.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/WindowsManager.h"
 #include "tests/game/persistence/game_world.h"
 
 namespace qm {
@@ -70,6 +71,10 @@ TEST_F(BonusChestSlotTest, TheRewardedChestComesAfterFiveSecondsStaysAndPausesTh
   EXPECT_NEAR(Until(STATE::SWITCH), 5, 0.05);
   EXPECT_NEAR(Until(STATE::REWARDED_CHEST), 0.4, 0.05);  // its show animation
   EXPECT_TRUE(slot().rewardedChest->gameObject().activeSelf());
+  // A tap on it opens the coin shop (found by its dialog's name).
+  slot().OnClickBuy();
+  const auto queued = world.registry().WindowsManager()->QueueClassNames();
+  EXPECT_EQ(queued, std::vector<std::string>{SlotForBonusChest::COIN_SHOP_DIALOG});
   EXPECT_NEAR(Until(STATE::SWITCH), 4, 0.05);  // REWARDED_CHEST_SHOW_TIME
   EXPECT_NEAR(Until(STATE::NONE), 0.6, 0.05);
   EXPECT_FALSE(slot().rewardedChest->gameObject().activeSelf());

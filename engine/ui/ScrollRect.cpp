@@ -24,6 +24,17 @@ void ScrollRect::SetContentPosition(Vector2 p) {
   content->anchoredPosition = cur;
 }
 
+void ScrollRect::ScrollToShow(const RectTransform& target) {
+  auto* view = gameObject().GetComponent<RectTransform>();
+  if (!content || !view) return;
+  const Rect v = view->CanvasRect(), t = target.CanvasRect();
+  Vector2 p = content->anchoredPosition;
+  if (horizontal && (t.x < v.x || t.x + t.w > v.x + v.w)) p.x += (v.x + v.w * 0.5f) - (t.x + t.w * 0.5f);
+  if (vertical && (t.y < v.y || t.y + t.h > v.y + v.h)) p.y += (v.y + v.h * 0.5f) - (t.y + t.h * 0.5f);
+  velocity_ = {};
+  SetContentPosition(p);
+}
+
 void ScrollRect::BeginDrag(Vector2 pos) {
   dragging_ = true;
   last_ = pos;

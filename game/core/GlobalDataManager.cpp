@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
@@ -156,6 +157,17 @@ void GlobalDataManager::Awake() {
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,
       experienceManager_, vibrationManager_, cheatManager_, skinController_, analyticsManager_, gameManager_);
   crystalShop_ = owned_->crystalShop.get();
+  {
+    // The shop tutorial's end is stored under "tutorial05"; the controller buys the
+    // pay cell of the alternative look and prices its tile offers through the shop.
+    eng::IPreferenceStore* prefs = engine().prefs;
+    crystalShop_->hooks.shopTutorialComplete = [prefs] { return !prefs || prefs->GetInt("tutorial05", 0) == 1; };
+    if (gameManager_) {
+      qm::CrystalShop* shop = crystalShop_;
+      gameManager_->hooks.buyPayCell = [shop](eng::Vector3Int cell, bool free) { return shop->BuyCell(cell, free); };
+      gameManager_->hooks.nextCellPrice = [shop]() -> std::optional<CrystalPrice> { return shop->GetNextCellPrice(); };
+    }
+  }
   WireAnalytics();
   // 27. the save store
   owned_->saveLoad = std::make_unique<qm::SaveLoad>(

@@ -31,11 +31,14 @@
 #include "game/services/FakeAdProvider.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/CrystalShopIndicators.h"
+#include "game/shops/CrystalShopUI.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
 #include "game/ui/WindowsManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -115,6 +118,23 @@ void BuildMainScene(eng::Scene& scene) {
     if (!pill) continue;
     ProfitRateIndicator::CreateObject(*pill, kind, {184, 22}, {0, -42});
     if (eng::GameObject* icon = pill->FindChild("Icon")) icon->AddComponent<TimeWarpCrystalsAnimator>();
+  }
+  // The element shop's strip, opened by the footer's shop button once both kinds
+  // reached their fifth element; the crystal counters jump when crystals are missing.
+  CrystalShopUI::CreateObject(canvas);
+  if (screen.shopButton) {
+    auto& hider = screen.shopButton->gameObject().AddComponent<CrystalShopButtonHider>();
+    hider.image = screen.shopButtonImage;
+    hider.button = screen.shopButton;
+  }
+  for (auto [text, kind] : {std::pair{screen.lifeCrystalsText, ElementType::Life},
+                            std::pair{screen.inanimateCrystalsText, ElementType::Inanimate}}) {
+    eng::GameObject* pill = text ? text->gameObject().parent() : nullptr;
+    eng::GameObject* icon = pill ? pill->FindChild("Icon") : nullptr;
+    if (!icon) continue;
+    auto& indicator = pill->AddComponent<NoCrystalsIndicator>();
+    indicator.elementType = kind;
+    indicator.target = icon;
   }
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/log/Log.h"
 #include "game/core/Scenes.h"
@@ -12,12 +13,31 @@
 namespace qm {
 
 std::string UsageText() {
-  return "usage: quillmoor [--headless] [--data-dir DIR] [--seed N] [--script FILE] [--trace]\n"
+  return "usage: quillmoor [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--script FILE] [--trace]\n"
+         "                 [--size WxH]\n"
          "  --headless       run without a window; commands come from --script or standard input\n"
          "  --data-dir DIR   the folder that holds the player's progress (prefs.sqlite3)\n"
+         "  --assets DIR     read the designer data (configuration, catalogue, pictures, texts) from DIR\n"
          "  --seed N         seed every random stream, so a scripted session replays exactly\n"
          "  --script FILE    play the commands of FILE (headless, or in the window)\n"
-         "  --trace          print the components' trace lines\n";
+         "  --trace          print the components' trace lines (AUDIO: and HAPTICS: for sounds and haptics)\n"
+         "  --size WxH       the window's size in pixels (headless: the screen the game plays on); 720x1280\n";
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  constexpr int kMin = 64, kMax = 8192;
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  int w = 0, h = 0;
+  const char* b = text.data();
+  auto [pw, ew] = std::from_chars(b, b + x, w);
+  if (ew != std::errc() || pw != b + x) return false;
+  auto [ph, eh] = std::from_chars(b + x + 1, b + text.size(), h);
+  if (eh != std::errc() || ph != b + text.size()) return false;
+  if (w < kMin || h < kMin || w > kMax || h > kMax) return false;
+  width = w;
+  height = h;
+  return true;
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -40,6 +60,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
       const char* v = value("--data-dir");
       if (!v) return false;
       out.dataDir = v;
+    } else if (a == "--assets") {
+      const char* v = value("--assets");
+      if (!v) return false;
+      if (!*v) {
+        error = "--assets needs a folder";
+        return false;
+      }
+      out.assetsDir = v;
     } else if (a == "--script") {
       const char* v = value("--script");
       if (!v) return false;
@@ -54,6 +82,13 @@ bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error) {
         return false;
       }
       out.seed = seed;
+    } else if (a == "--size") {
+      const char* v = value("--size");
+      if (!v) return false;
+      if (!ParseSize(v, out.width, out.height)) {
+        error = std::string("--size needs WIDTHxHEIGHT in pixels (each 64 to 8192), not \"") + v + "\"";
+        return false;
+      }
     } else {
       error = "unknown option " + a;
       return false;
@@ -83,6 +118,14 @@ bool Application::Start() {
   engine_->wallClock = clock_.get();
   engine_->prefs = store_.get();
   engine_->dataDir = dataDir_;
+  if (!options_.assetsDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
+      eng::Log::Error("QUILLMOOR: the designer data folder " + options_.assetsDir + " is not a folder");
+      return false;
+    }
+    engine_->data.SetRoot(options_.assetsDir);
+  }
   if (options_.headless) {
     // Headless play runs far faster than real time: commit at the real-time pace
     // of the window's frames instead of every simulated frame.

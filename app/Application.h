@@ -17,12 +17,18 @@ namespace qm {
 struct AppOptions {
   bool headless = false;
   std::string dataDir;  // empty: the default data folder
+  std::string assetsDir;  // empty: the designer data built into the program
   std::optional<uint64_t> seed;
   std::string script;  // empty: none (window) or standard input (headless)
   bool trace = false;
   bool help = false;
+  // --size WxH: the window's size, and the screen the headless game plays on.
+  int width = 720;
+  int height = 1280;
 };
 
+// "WxH" (also "WXH") with both sides 64 to 8192 pixels; false for anything else.
+bool ParseSize(const std::string& text, int& width, int& height);
 // Parses the command line; false with `error` set for unknown options or bad values.
 bool ParseOptions(int argc, char** argv, AppOptions& out, std::string& error);
 std::string UsageText();

@@ -25,6 +25,7 @@
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
 #include "game/services/FakeAdProvider.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -91,6 +92,9 @@ nlohmann::ordered_json Number(double v) {
   return v;
 }
 
+// A pixel coordinate to a tenth of a pixel.
+double Pixel(float v) { return std::isfinite(v) ? std::round(double(v) * 10) / 10 : 0; }
+
 nlohmann::ordered_json IdJson(const qm::ElementId& id) {
   return {{"type", static_cast<int32_t>(id.type)}, {"index", id.index}, {"skin", static_cast<int32_t>(id.skin)}};
 }
@@ -104,19 +108,29 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
   auto* registry = GlobalDataManager::Of(engine);
   FieldData* field = registry ? registry->FieldData() : nullptr;
   J rows = J::array();
+  // Window pixels (origin top-left) of a world point as the main camera shows it.
+  FieldDrawer* drawer = registry ? registry->FieldDrawer() : nullptr;
+  eng::Camera* camera = engine.MainCamera();
+  auto screenJson = [&](eng::Vector3 world) -> J {
+    if (!camera) return nullptr;
+    eng::Vector2 px = camera->WorldToScreen(world, engine.screen);
+    return J::array({Pixel(px.x), Pixel(px.y)});
+  };
   if (field && field->Rows) {
     for (const auto& row : *field->Rows) {
       J cells = J::array();
       for (const auto& cell : row) {
         J c = J::object();
         c["type"] = static_cast<int32_t>(cell.type);
+        c["screen"] = drawer ? screenJson(drawer->CellWorldPosition(cell.position)) : J(nullptr);
         if (cell.element) {
           const Element& e = *cell.element;
           c["element"] = {{"type", static_cast<int32_t>(e.id.type)},
                           {"index", e.id.index},
                           {"skin", static_cast<int32_t>(e.id.skin)},
                           {"box", static_cast<int32_t>(e.Box())},
-                          {"state", static_cast<int32_t>(e.state)}};
+                          {"state", static_cast<int32_t>(e.state)},
+                          {"screen", screenJson(e.gameObject().Position())}};
         } else {
           c["element"] = nullptr;
         }
@@ -156,8 +170,12 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
   if (WindowsManager* windows = registry ? registry->WindowsManager() : nullptr)
     for (const std::string& name : windows->QueueClassNames()) dialogs.push_back(name);
   out["dialogs"] = std::move(dialogs);
-  // The tutorial joins as its subsystem exists.
-  out["tutorial"] = {{"firstComplete", false}};
+  // The tutorial's state, and where its hand points (window pixels; null while hidden).
+  TutorialManager* tutorial = registry ? registry->TutorialManager() : nullptr;
+  out["tutorial"] = {{"firstComplete", tutorial ? tutorial->IsFirstTutorialComplete() : false},
+                     {"state", tutorial ? tutorial->StateName() : std::string("TutorialIdleState")}};
+  std::optional<eng::Vector2> hand = tutorial ? tutorial->PointerScreenPosition() : std::nullopt;
+  out["pointer"] = hand ? J::array({Pixel(hand->x), Pixel(hand->y)}) : J(nullptr);
   return out;
 }
 

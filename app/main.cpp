@@ -12,12 +12,32 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
 
+namespace {
+
+// The screen the headless game plays on: the --size screen, safe everywhere.
+eng::Screen HeadlessScreen(const qm::AppOptions& options) {
+  eng::Screen s;
+  s.width = options.width;
+  s.height = options.height;
+  s.safeArea = {0, 0, float(options.width), float(options.height)};
+  return s;
+}
+
+}  // namespace
+
 #ifdef QM_WITH_SDL
 namespace {
 
+eng::SdlBackendOptions WindowOptions(const qm::AppOptions& options) {
+  eng::SdlBackendOptions b;
+  b.width = options.width;
+  b.height = options.height;
+  return b;
+}
+
 // The game in its window on the real clock until the player closes it.
 int RunWindow(const qm::AppOptions& options) {
-  qm::Application app(options, std::make_unique<eng::SdlBackend>(), std::make_unique<eng::SystemWallClock>());
+  qm::Application app(options, std::make_unique<eng::SdlBackend>(WindowOptions(options)), std::make_unique<eng::SystemWallClock>());
   if (!app.Start()) {
     std::cerr << "quillmoor: the game could not start\n";
     return 1;
@@ -61,7 +81,7 @@ int main(int argc, char** argv) {
     eng::WallTime now = eng::SystemWallClock().Now();
     auto sharedClock = std::make_shared<eng::ManualWallClock>(now.utcMicros, now.utcOffsetSeconds);
     auto makeApp = [&]() {
-      return std::make_unique<qm::Application>(options, std::make_unique<eng::HeadlessBackend>(),
+      return std::make_unique<qm::Application>(options, std::make_unique<eng::HeadlessBackend>(HeadlessScreen(options)),
                                                std::make_unique<eng::SharedWallClock>(sharedClock));
     };
     qm::ScriptDriver driver(makeApp, sharedClock, std::cout, std::cerr);
@@ -80,7 +100,7 @@ int main(int argc, char** argv) {
     eng::WallTime now = eng::SystemWallClock().Now();
     auto sharedClock = std::make_shared<eng::ManualWallClock>(now.utcMicros, now.utcOffsetSeconds);
     auto makeApp = [&]() {
-      return std::make_unique<qm::Application>(options, std::make_unique<eng::SdlBackend>(),
+      return std::make_unique<qm::Application>(options, std::make_unique<eng::SdlBackend>(WindowOptions(options)),
                                                std::make_unique<eng::SharedWallClock>(sharedClock));
     };
     std::ifstream script(options.script);

@@ -1,6 +1,10 @@
 #include "engine/data/DataAssets.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+
+#include "engine/data/JsonText.h"
 
 namespace eng {
 
@@ -31,24 +35,86 @@ std::optional<nlohmann::json> DataAssets::Load(const std::string& resourcePath, 
   auto it = cache_.find(resourcePath);
   if (it != cache_.end()) return it->second;
   auto file = FileOf(resourcePath);
+  auto fail = [&](std::string message) -> std::optional<nlohmann::json> {
+    if (error) *error = {file.string(), "", std::move(message)};
+    return std::nullopt;
+  };
   // A resource path never leaves the asset folder.
-  if (resourcePath.find("..") != std::string::npos) {
-    if (error) *error = {file.string(), "", "resource path leaves the asset folder"};
-    return std::nullopt;
+  if (resourcePath.find("..") != std::string::npos) return fail("resource path leaves the asset folder");
+  std::string problem;
+  if (!IsReadableFile(file, problem)) return fail(problem);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot be opened");
+  std::string why;
+  auto j = ParseJson(in, why);
+  if (!j) return fail(why);
+  if (in.bad()) return fail("cannot be read");
+  cache_[resourcePath] = *j;
+  return j;
+}
+
+bool IsReadableFile(const std::filesystem::path& file, std::string& problem) {
+  std::error_code ec;
+  auto status = std::filesystem::status(file, ec);
+  if (ec || status.type() == std::filesystem::file_type::not_found) {
+    problem = ec && ec != std::errc::no_such_file_or_directory ? "cannot be examined: " + ec.message()
+                                                               : "missing asset";
+    return false;
   }
-  std::ifstream in(file);
-  if (!in) {
-    if (error) *error = {file.string(), "", "missing asset"};
-    return std::nullopt;
+  if (status.type() == std::filesystem::file_type::directory) {
+    problem = "is a folder, not a file";
+    return false;
   }
-  try {
-    nlohmann::json j = nlohmann::json::parse(in);
-    cache_[resourcePath] = j;
-    return j;
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = {file.string(), "", std::string("malformed JSON: ") + e.what()};
-    return std::nullopt;
+  if (status.type() != std::filesystem::file_type::regular) {
+    problem = "is not a regular file";
+    return false;
   }
+  return true;
+}
+
+std::vector<DataAssets::FolderAsset> DataAssets::LoadFolder(const std::string& resourceFolder,
+                                                           std::vector<DataError>* errors) const {
+  std::string folder = resourceFolder;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::filesystem::path dir = root_ / folder;
+  auto report = [errors](DataError e) {
+    if (errors) errors->push_back(std::move(e));
+  };
+  if (folder.find("..") != std::string::npos) {
+    report({dir.string(), "", "resource path leaves the asset folder"});
+    return {};
+  }
+  // File names (without ".json") of the folder, from the disk and the provided assets.
+  std::set<std::string> names;
+  const std::string prefix = folder + "/";
+  for (const auto& [path, json] : cache_)
+    if (path.rfind(prefix, 0) == 0 && path.find('/', prefix.size()) == std::string::npos)
+      names.insert(path.substr(prefix.size()));
+  std::error_code ec;
+  bool listed = false;
+  if (std::filesystem::is_directory(dir, ec)) {
+    listed = true;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      std::error_code fileEc;
+      if (!entry.is_regular_file(fileEc) || entry.path().extension() != ".json") continue;
+      names.insert(entry.path().stem().string());
+    }
+    if (ec) report({dir.string(), "", "the folder could not be listed: " + ec.message()});
+  }
+  if (!listed && names.empty()) {
+    report({dir.string(), "", "missing asset folder"});
+    return {};
+  }
+  std::vector<FolderAsset> out;
+  for (const std::string& name : names) {
+    DataError error;
+    auto json = Load(prefix + name, &error);
+    if (json)
+      out.push_back({prefix + name, std::move(*json)});
+    else
+      report(std::move(error));
+  }
+  return out;
 }
 
 JsonReader JsonReader::Child(const char* key) const {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -16,6 +17,10 @@ struct DataError {
   std::string message;
   std::string ToString() const;
 };
+
+// True when `file` is a regular file; otherwise false with `problem` saying what it is
+// instead ("missing asset", "is a folder, not a file", ...). Never throws.
+bool IsReadableFile(const std::filesystem::path& file, std::string& problem);
 
 class DataAssets {
  public:
@@ -27,8 +32,21 @@ class DataAssets {
   std::filesystem::path FileOf(const std::string& resourcePath, const std::string& ext = ".json") const;
   bool Exists(const std::string& resourcePath, const std::string& ext = ".json") const;
 
-  // The parsed JSON of an asset (cached), or nothing with `error` filled.
+  // The parsed JSON of an asset (cached), or nothing with `error` filled: a missing
+  // file, a folder or other non-file in its place, unreadable or malformed JSON, or
+  // JSON nested deeper than 64 levels. Never throws.
   std::optional<nlohmann::json> Load(const std::string& resourcePath, DataError* error = nullptr) const;
+
+  // One asset of a folder: its resource path ("prizes/Coins") and its JSON.
+  struct FolderAsset {
+    std::string resourcePath;
+    nlohmann::json json;
+  };
+  // Every asset directly in the folder `resourceFolder` ("prizes"), sorted by file
+  // name (provided assets of that folder included). Each file that cannot be read
+  // or parsed is left out and reported on its own in `errors`; a missing folder
+  // gives nothing and one error.
+  std::vector<FolderAsset> LoadFolder(const std::string& resourceFolder, std::vector<DataError>* errors = nullptr) const;
 
   // Tests and tools may provide an asset without a file.
   void Provide(const std::string& resourcePath, nlohmann::json value) { cache_[resourcePath] = std::move(value); }

@@ -3,18 +3,31 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataAssets.h"
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 
 namespace eng {
 namespace {
 bool LoadTable(const std::filesystem::path& file, std::unordered_map<std::string, std::string>& into) {
-  std::ifstream in(file);
-  if (!in) return false;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    Log::Error("LOCALIZATION: " + file.string() + " is not a JSON object; skipped");
+  std::string problem;
+  if (!IsReadableFile(file, problem)) {
+    if (problem != "missing asset") Log::Error("LOCALIZATION: " + file.string() + " " + problem + "; skipped");
     return false;
   }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error("LOCALIZATION: " + file.string() + " cannot be opened; skipped");
+    return false;
+  }
+  std::string error;
+  auto parsed = ParseJson(in, error);
+  if (!parsed || !parsed->is_object()) {
+    Log::Error("LOCALIZATION: " + file.string() + " is not a JSON object" + (parsed ? "" : " (" + error + ")") +
+               "; skipped");
+    return false;
+  }
+  const nlohmann::json& j = *parsed;
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.value().is_string()) {
       into[it.key()] = it.value().get<std::string>();
@@ -33,8 +46,9 @@ bool Localization::Load(const std::filesystem::path& localesDir, const std::stri
   auto dir = localesDir / language;
   if (std::filesystem::is_directory(dir, ec)) {
     std::set<std::filesystem::path> files;  // sorted, so the merge order is stable
-    for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-      if (entry.path().extension() == ".json") files.insert(entry.path());
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") files.insert(it->path());
+    if (ec) Log::Error("LOCALIZATION: cannot list " + dir.string() + ": " + ec.message());
     for (auto& f : files) any = LoadTable(f, table_) || any;
   }
   if (!any) Log::Error("LOCALIZATION: no tables for language " + language + " in " + localesDir.string());

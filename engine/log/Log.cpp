@@ -15,10 +15,10 @@ void Write(LogChannel channel, std::string_view text) {
     g_sink(channel, text);
     return;
   }
-  FILE* out = channel == LogChannel::Error ? stderr : stdout;
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fputc('\n', out);
-  std::fflush(out);
+  (void)channel;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 }  // namespace
 

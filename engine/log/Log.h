@@ -1,7 +1,8 @@
 #pragma once
 // The engine's three log channels: trace (silent unless switched on, e.g. by
-// --trace), the log (standard output) and the error log (standard error).
-// Tests can capture every channel through a sink.
+// --trace), the log and the error log. Every channel writes to standard error:
+// standard output belongs to the headless driver's JSON lines. Tests can
+// capture every channel through a sink.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ class Log {
   static void SetTraceEnabled(bool on);
   static bool TraceEnabled();
 
-  // Replaces the output with `sink` (nullptr restores stdout/stderr).
+  // Replaces the output with `sink` (nullptr restores standard error).
   static void SetSink(Sink sink);
 };
 

@@ -4,24 +4,23 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/data/JsonText.h"
 #include "engine/log/Log.h"
 #include "game/services/JDebug.h"
 
 namespace qm {
 
 const std::string* OrderedStringMap::Find(const std::string& key) const {
-  for (auto& [k, v] : items_)
-    if (k == key) return &v;
-  return nullptr;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &items_[it->second].second;
 }
 
 void OrderedStringMap::Set(const std::string& key, const std::string& value) {
-  for (auto& [k, v] : items_)
-    if (k == key) {
-      v = value;
-      return;
-    }
-  items_.emplace_back(key, value);
+  auto [it, inserted] = index_.try_emplace(key, items_.size());
+  if (inserted)
+    items_.emplace_back(key, value);
+  else
+    items_[it->second].second = value;
 }
 
 std::optional<GameConfig> GameConfig::FromAsset(const eng::DataAssets& data, eng::DataError* error) {
@@ -99,16 +98,16 @@ void GameConfig::Load(eng::IPreferenceStore* prefs) {
   if (!prefs_) return;
   std::string saved = prefs_->GetString(SAVE_KEY, "");
   if (saved.empty()) return;
-  nlohmann::json j = nlohmann::json::parse(saved, nullptr, false);
-  bool strings = j.is_object() && std::all_of(j.begin(), j.end(), [](const auto& v) { return v.is_string(); });
+  std::string error;
+  auto j = eng::ParseJson(saved, error);
+  bool strings = j && j->is_object() && std::all_of(j->begin(), j->end(), [](const auto& v) { return v.is_string(); });
   if (!strings) {
-    eng::Log::Error("GAME CONFIG: \"game_config\" is not a JSON object of strings; saved overrides ignored");
+    eng::Log::Error("GAME CONFIG: \"game_config\" is not a JSON object of strings" +
+                    (j ? std::string() : " (" + error + ")") + "; saved overrides ignored");
     return;
   }
-  // nlohmann's object keeps keys sorted; the saved order is the text's order, so
-  // walk the text with an order-preserving parse.
-  nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(saved, nullptr, false);
-  for (auto it = ordered.begin(); it != ordered.end(); ++it) config.Set(it.key(), it.value().get<std::string>());
+  // The parsed object keeps its keys sorted; the saved order is the text's.
+  for (const std::string& key : eng::TopLevelKeyOrder(saved)) config.Set(key, j->at(key).get<std::string>());
 }
 
 std::string GameConfig::DictionaryJson() const {

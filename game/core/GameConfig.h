@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,8 @@
 
 namespace qm {
 
-// A string dictionary that remembers insertion order (it is saved in that order).
+// A string dictionary that remembers insertion order (it is saved in that order);
+// finding and setting a key take constant time, whatever its size.
 class OrderedStringMap {
  public:
   const std::string* Find(const std::string& key) const;
@@ -27,6 +29,7 @@ class OrderedStringMap {
 
  private:
   std::vector<std::pair<std::string, std::string>> items_;
+  std::unordered_map<std::string, size_t> index_;  // key -> position in items_
 };
 
 class GameConfig {

@@ -7,6 +7,7 @@
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
 #include "game/economy/CoinsManager.h"
+#include "game/features/CollectionManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/economy/ProfitPopUp.h"
@@ -24,6 +25,7 @@
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CrystalShop.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WindowsManager.h"
@@ -40,6 +42,7 @@ struct GlobalDataManager::Owned {
   std::unique_ptr<qm::AudioManager> audioManager;
   std::unique_ptr<qm::CrystalShop> crystalShop;
   std::unique_ptr<qm::SaveLoad> saveLoad;
+  std::unique_ptr<qm::CollectionManager> collectionManager;
 };
 
 GlobalDataManager::GlobalDataManager() = default;
@@ -97,6 +100,15 @@ void GlobalDataManager::Awake() {
   fieldDrawer_ = scenes.FindObjectOfType<qm::FieldDrawer>(true);
   // 8. the element catalogue
   elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  // 8b. the collections: the elements draw and mark second pictures through them
+  owned_->collectionManager = std::make_unique<qm::CollectionManager>(elementDataManager_);
+  collectionManager_ = owned_->collectionManager.get();
+  {
+    qm::CollectionManager* c = collectionManager_;
+    fieldData_->hooks.tryGiveSkin = [c](const ElementId& id) { return c->TryGiveSkin(id); };
+    fieldData_->hooks.openSkin = [c](const ElementId& id) { return c->OpenSkin(id); };
+    fieldData_->hooks.isSkinOpened = [c](const ElementId& id) { return c->IsSkinOpened(id); };
+  }
   // 9. the crystal balances; their offline earnings follow the field's income
   resourceManager_ = scenes.FindObjectOfType<qm::ResourceManager>(true);
   if (resourceManager_) {
@@ -117,6 +129,18 @@ void GlobalDataManager::Awake() {
   vibrationManager_->Init();
   owned_->audioManager = std::make_unique<qm::AudioManager>(eventManager_.get(), engine().audio);
   audioManager_ = owned_->audioManager.get();
+  {
+    // The field's actions sound and buzz through them.
+    qm::AudioManager* audio = audioManager_;
+    qm::VibrationManager* vibration = vibrationManager_;
+    fieldData_->hooks.playSound = [audio](const std::string& name) {
+      if (const qm::SoundFX* fx = audio->Sounds().Find(name))
+        audio->PlaySoundFX(fx);
+      else
+        eng::Log::Trace("AUDIO MANAGER: no sound named " + name);
+    };
+    fieldData_->hooks.vibrate = [vibration](qm::Haptic haptic) { vibration->Haptic(qm::ToHapticKind(haptic)); };
+  }
   // 13. the one-line text dialog
   simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
   // 14. the field cursor, only when the main canvas carries its container
@@ -130,6 +154,20 @@ void GlobalDataManager::Awake() {
     qm::WindowsManager* wm = windowsManager_;
     gameManager_->hooks.dialogShown = [wm] { return wm->IsShowWindow(); };
     gameManager_->hooks.closeTopDialog = [wm] { wm->CloseTop(); };
+  }
+  // A merge that opens an element's second picture announces it in the new-element
+  // dialog, which opens the collections after it; without that dialog the
+  // collections open at once.
+  if (windowsManager_ && !fieldData_->hooks.showNewElementDialog) {
+    qm::WindowsManager* wm = windowsManager_;
+    fieldData_->hooks.showNewElementDialog = [wm](const std::map<std::string, std::string>& given) {
+      DialogParams params;
+      for (const auto& [key, value] : given) params[key] = value;
+      if (wm->HasDialogNamed("MessageBoxNewElement"))
+        wm->ShowByName("MessageBoxNewElement", std::move(params));
+      else if (given.count("open_collection"))
+        wm->ShowByName("MessageBoxCollections", DialogParams{{"start", std::string("auto")}});
+    };
   }
   // 16. experience and levels
   owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());
@@ -150,6 +188,8 @@ void GlobalDataManager::Awake() {
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
+  // 23. the tutorial, on its own object with its overlay
+  tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
   // 24. the A/B test groups
   abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
   // 26. the element shop
@@ -175,6 +215,11 @@ void GlobalDataManager::Awake() {
       experienceManager_, coinsManager_, boosterManager_, vibrationManager_, audioManager_, m_config.get(),
       qm::SaveLoad::Platform{engine().prefs, engine().wallClock, false});
   saveLoad_ = owned_->saveLoad.get();
+  {
+    qm::CollectionManager* c = collectionManager_;
+    saveLoad_->seams.getCollection = [c] { return c->openedElements(); };
+    saveLoad_->seams.setCollection = [c](CollectionSave saved) { c->SetOpenedElements(std::move(saved)); };
+  }
 }
 
 // Every caller with an analytics slot reports to the front.

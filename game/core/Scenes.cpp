@@ -7,6 +7,7 @@
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
 #include "game/economy/ResourceManager.h"
+#include "game/features/ChestButton.h"
 #include "game/field/Background.h"
 #include "game/field/CameraLerp.h"
 #include "game/field/Cursor.h"
@@ -26,6 +27,11 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/CollectionButtons.h"
+#include "game/features/MessageBoxCollections.h"
+#include "game/features/MessageVipCoins.h"
+#include "game/features/Sticker.h"
+#include "game/features/VipTileLogic.h"
 #include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdProvider.h"
@@ -33,8 +39,10 @@
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/shops/CrystalShopIndicators.h"
 #include "game/shops/CrystalShopUI.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
+#include "game/ui/UIFooterButtons.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
 #include "game/ui/WindowsManager.h"
@@ -104,6 +112,7 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxTimeWarp::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  screen.ReserveBandOn(fieldDrawer);
   // The level and multiplier badges in their places; the income rate under each
   // crystal counter, whose icon shakes while a time warp pays.
   if (screen.levelSlot) LevelIndicator::CreateObject(screen.levelSlot->gameObject(), {0, 0});
@@ -136,6 +145,32 @@ void BuildMainScene(eng::Scene& scene) {
     indicator.elementType = kind;
     indicator.target = icon;
   }
+  // The collections: their dialog, and their button unlocking from level 2 with its "New" sticker.
+  MessageBoxCollections::CreateObject(canvas);
+  if (screen.footerButtons) screen.footerButtons->collectionsDialog = UIFooterButtons::OpenerFor<MessageBoxCollections>();
+  if (screen.collectionButton) {
+    eng::GameObject& button = screen.collectionButton->gameObject();
+    auto& hider = button.AddComponent<CollectionBtnHider>();
+    hider.button = screen.collectionButton;
+    if (screen.collectionButtonImage) hider.toHide.push_back(screen.collectionButtonImage);
+    button.AddComponent<CollectionsBtnStikerActivator>().target = AddSticker(button, "sticker_new").object;
+  }
+  // The VIP tile on the field's first cell and its coins dialog.
+  VipTileLogic& vip = VipTileLogic::CreateObject(scene);
+  if (screen.coinsText) vip.targetCoinsPositionForFX = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
+  MessageVipCoins::CreateObject(canvas);
+  // The tutorial's overlay over the main screen: the hand points at the chest
+  // button in step 1 and at the shop button in step 4; while a step runs the
+  // footer's other buttons are hidden.
+  auto& tutorial = TutorialManager::CreateObject(scene);
+  if (screen.chestButton) {
+    tutorial.chestButton = screen.chestButton->button;
+    tutorial.chestButtonPosition = screen.chestButton->gameObject().GetComponent<eng::RectTransform>();
+  }
+  if (screen.shopButton) tutorial.crystalShopButtonPosition = screen.shopButton->gameObject().GetComponent<eng::RectTransform>();
+  for (eng::Component* hidden : std::initializer_list<eng::Component*>{
+           screen.buyTileButton, screen.wheelButton, screen.coinShopButton, screen.collectionButton, screen.bonusChestSlot})
+    tutorial.buttonsToDisable.push_back(hidden ? &hidden->gameObject() : nullptr);
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

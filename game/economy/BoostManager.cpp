@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
+#include "game/economy/ClockHighWater.h"
 #include "game/economy/DateTimeStamp.h"
 #include "game/field/FieldData.h"
 
@@ -30,6 +31,10 @@ const eng::IWallClock* BoostManager::Clock() const {
 
 void BoostManager::Raise(GameEvent event) const {
   if (eventManager) eventManager->TriggerEvent(event);
+}
+
+void BoostManager::RequestSave() const {
+  if (saveRequested) saveRequested();
 }
 
 double BoostManager::IncomeOf(ElementType type) const {
@@ -97,7 +102,9 @@ void BoostManager::ActivateTemporaryMultiplier(int32_t value, float time) {
   if (temporaryMultiplierTimeEnd != 0)
     if (auto end = DateTimeStamp::FromPacked(temporaryMultiplierTimeEnd); end && *end > now) base = *end;
   // The end first: listeners of MULTIPLIER_CHANGED see a running multiplier.
-  temporaryMultiplierTimeEnd = base.AddSeconds(time).Packed();
+  const DateTimeStamp end = base.AddSeconds(time);
+  temporaryMultiplierTimeEnd = end.Packed();
+  temporaryMultiplierLeft = DateTimeStamp::SecondsBetween(now, end);
   SetTemporaryMultiplier(value);
   Raise(GameEvent_BOOSTER_TEMPORARY_MULTIPLIER_ACTIVATED);
 }
@@ -113,15 +120,37 @@ void BoostManager::AddAdWatchBooster() {
   Raise(GameEvent_AD_WATCH_BOOSTER_ADDED);
 }
 
+void BoostManager::EndTemporaryMultiplier() {
+  temporaryMultiplierTimeEnd = 0;
+  temporaryMultiplierLeft = 0;
+  SetTemporaryMultiplier(0);
+  Raise(GameEvent_BOOSTER_TEMPORARY_MULTIPLIER_DEACTIVTED);
+}
+
 void BoostManager::Update() {
   if (temporaryMultiplierTimeEnd == 0) return;
   const eng::IWallClock* c = Clock();
   if (!c) return;
   auto end = DateTimeStamp::FromPacked(temporaryMultiplierTimeEnd);
-  if (end && DateTimeStamp::NowLocal(*c) < *end) return;
-  temporaryMultiplierTimeEnd = 0;
-  SetTemporaryMultiplier(0);
-  Raise(GameEvent_BOOSTER_TEMPORARY_MULTIPLIER_DEACTIVTED);
+  const DateTimeStamp now = DateTimeStamp::NowLocal(*c);
+  if (!end || now >= *end) {
+    EndTemporaryMultiplier();
+    RequestSave();
+    return;
+  }
+  const double left = DateTimeStamp::SecondsBetween(now, *end);
+  if (left <= temporaryMultiplierLeft) {
+    temporaryMultiplierLeft = left;  // time goes on; kept in memory, saved with the record
+    return;
+  }
+  if (left <= temporaryMultiplierLeft + CLOCK_JITTER_SECONDS) return;
+  // More time left than a moment ago: the clock went back. The end moves in with it.
+  const DateTimeStamp limited = ClockHighWater(nullptr, c).LimitEnd(*end, temporaryMultiplierLeft);
+  eng::Log::Info(std::string(kTag) + "the clock went back " + std::to_string(std::lround(left - temporaryMultiplierLeft)) +
+                 " s; the temporary multiplier still ends in " + std::to_string(std::lround(temporaryMultiplierLeft)) +
+                 " s");
+  temporaryMultiplierTimeEnd = limited.Packed();
+  RequestSave();
 }
 
 // --- Time warp ---------------------------------------------------------------------
@@ -152,6 +181,7 @@ BoosterSave BoostManager::GetBoosterSave() const {
   s.ConstantMultiplier = constantMultiplier;
   s.TemporaryMultiplier = temporaryMultiplier;
   s.AdWatchBooster = AdWatchBooster;
+  s.TemporaryMultiplierLeft = temporaryMultiplierTimeEnd != 0 ? temporaryMultiplierLeft : 0;
   return s;
 }
 
@@ -178,6 +208,23 @@ void BoostManager::SetBoosterSave(const BoosterSave& save) {
     eng::Log::Error(std::string(kTag) + "saved ad-watch booster " + std::to_string(s.AdWatchBooster) + " reads as " +
                     (s.AdWatchBooster > 0 ? "1" : "0"));
     s.AdWatchBooster = s.AdWatchBooster > 0 ? 1 : 0;
+  }
+  temporaryMultiplierLeft = 0;
+  if (s.TemporaryMultiplierEndTime != 0) {
+    const eng::IWallClock* c = Clock();
+    auto end = DateTimeStamp::FromPacked(s.TemporaryMultiplierEndTime);
+    const double remaining = c && end ? end->SecondsFromNow(*c) : 0;
+    // A record from before the time left was kept: what remains now is the most it gets.
+    double left = std::isfinite(s.TemporaryMultiplierLeft) && s.TemporaryMultiplierLeft >= 0
+                      ? s.TemporaryMultiplierLeft
+                      : std::max(0.0, remaining);
+    if (c && end && remaining > left) {
+      eng::Log::Info(std::string(kTag) + "the saved temporary multiplier ends " +
+                     std::to_string(std::lround(remaining)) + " s from now but may run only " +
+                     std::to_string(std::lround(left)) + " s more; its end moves in");
+      s.TemporaryMultiplierEndTime = ClockHighWater(nullptr, c).LimitEnd(*end, left).Packed();
+    }
+    temporaryMultiplierLeft = std::min(left, std::max(0.0, remaining));
   }
   temporaryMultiplierTimeEnd = s.TemporaryMultiplierEndTime;
   AdWatchBooster = s.AdWatchBooster;

@@ -28,10 +28,15 @@ class BoostManager : public eng::Component {
   enum class eBoosterTimeType : int32_t { None = 0, Constant = 1, Temporary = 2 };
   // The VIP benefit every player has: added once to the constant multiplier.
   static constexpr int32_t VIP_CONSTANT_MULTIPLIER = 2;
+  // A step back of the wall clock up to this long is the system's own adjustment, not
+  // the player's: the multiplier's end stays where it is.
+  static constexpr double CLOCK_JITTER_SECONDS = 1.0;
 
   // Takes the event bus and the field model from the registry (unless set already).
   void Awake() override;
-  // Ends a temporary multiplier whose end time has come.
+  // Ends a temporary multiplier whose end time has come, and saves that it ended (so it
+  // never runs again, whatever the clock does later); pulls its end in when the clock
+  // was moved back.
   void Update() override;
 
   // --- Services, looked up when created; tests may set them directly.
@@ -48,6 +53,14 @@ class BoostManager : public eng::Component {
   int32_t temporaryMultiplier = 0;  // 0 when none runs
   int32_t AdWatchBooster = 0;       // 1 once the ad-watch booster is bought
   int64_t temporaryMultiplierTimeEnd = 0;  // packed local date-time stamp; 0 when none runs
+  // The most seconds the temporary multiplier may still run: its granted time, then
+  // the least time left seen so far. A clock moved back cannot push the end further.
+  double temporaryMultiplierLeft = 0;
+
+  // Asked to write the booster record when the boosters change it themselves (a
+  // multiplier ended, or its end was pulled in after the clock went back); the save
+  // store sets it.
+  std::function<void()> saveRequested;
 
   float TimeWarp() const { return timeWarp; }
   int32_t ConstantMultiplier() const { return constantMultiplier; }
@@ -85,7 +98,8 @@ class BoostManager : public eng::Component {
   // The end time and the ad-watch booster, then constant and temporary through their
   // setters (so their listeners see the whole record); BOOSTER_TEMPORARY_MULTIPLIER_ACTIVATED when a temporary multiplier then has
   // time left. Values a game never writes (negative multipliers, an end time that is no
-  // stamp, a temporary multiplier without an end) are logged and read as none.
+  // stamp, a temporary multiplier without an end) are logged and read as none. An end
+  // further away than the time the multiplier may still run is pulled in.
   void SetBoosterSave(const BoosterSave& save);
 
  private:
@@ -93,6 +107,9 @@ class BoostManager : public eng::Component {
   void SetTemporaryMultiplier(int32_t value);
   void ActivateTemporaryMultiplier(int32_t value, float time);
   void Raise(GameEvent event) const;
+  void RequestSave() const;
+  // Ends the temporary multiplier now (MULTIPLIER_CHANGED, then DEACTIVTED).
+  void EndTemporaryMultiplier();
   const eng::IWallClock* Clock() const;
   double IncomeOf(ElementType type) const;
 };

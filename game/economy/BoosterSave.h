@@ -14,8 +14,16 @@ struct BoosterSave {
   int32_t ConstantMultiplier = 0;
   int32_t TemporaryMultiplier = 0;
   int32_t AdWatchBooster = 0;  // 1 once bought
+  // Not part of the JSON (the save store keeps it under its own key): the most
+  // seconds the temporary multiplier may still run, the least time left the game
+  // has seen; negative when unknown (a record saved before it was kept).
+  double TemporaryMultiplierLeft = -1;
 
-  bool operator==(const BoosterSave&) const = default;
+  // The saved record's four members (the time left is not compared).
+  bool operator==(const BoosterSave& o) const {
+    return TemporaryMultiplierEndTime == o.TemporaryMultiplierEndTime && ConstantMultiplier == o.ConstantMultiplier &&
+           TemporaryMultiplier == o.TemporaryMultiplier && AdWatchBooster == o.AdWatchBooster;
+  }
 
   // {"TemporaryMultiplierEndTime":0,"ConstantMultiplier":2,"TemporaryMultiplier":0,"AdWatchBooster":0}
   std::string ToJson() const;

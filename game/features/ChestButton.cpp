@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GlobalDataManager.h"
+#include "game/core/TutorialKeys.h"
 #include "game/field/FieldData.h"
 #include "game/field/GameManager.h"
 #include "game/services/AudioManager.h"
@@ -76,9 +77,7 @@ bool ChestButton::HasFreeCell() const { return fieldData && fieldData->HasFreeCe
 
 bool ChestButton::TutorialDone() const {
   if (firstTutorialComplete) return firstTutorialComplete();
-  static const std::string key = GameManager::TUTORIAL_COMPLETE;
-  const eng::IPreferenceStore* prefs = engine().prefs;
-  return prefs && prefs->GetInt(key, 0) == 1;
+  return TutorialKeys::FirstComplete(engine().prefs);
 }
 
 bool ChestButton::Paused() {

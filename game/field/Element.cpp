@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
+#include "game/core/TutorialKeys.h"
 #include "game/economy/BoostManager.h"
 #include "game/economy/MyRandom.h"
 #include "game/economy/ResourceManager.h"
@@ -155,9 +156,7 @@ namespace {
 const FieldHooks& HooksOf(const ElementServices& s) { return s.fieldData ? s.fieldData->hooks : NoHooks(); }
 }  // namespace
 
-bool Element::TutorialComplete() const {
-  return services_.prefs && services_.prefs->GetInt(TUTORIAL_COMPLETE_KEY, 0) == 1;
-}
+bool Element::TutorialComplete() const { return TutorialKeys::FirstComplete(services_.prefs); }
 
 Element* Element::Selected() const {
   const auto& h = HooksOf(services_);

@@ -107,9 +107,9 @@ class Element : public Drag {
   std::string finalElement2;
   std::string moveSound = "move";
   std::string mergeSound = "merge";
-  std::string chestDrop = "chest_drop";
-  std::string chestOpen = "chest_open";
-  std::string destroyElement = "destroy_element";
+  std::string chestDrop = "landing";
+  std::string chestOpen = "crate_open";
+  std::string destroyElement = "destroy";
   eng::SpriteRenderer* spriteRenderer = nullptr;
 
   // --- State (with `state` above).

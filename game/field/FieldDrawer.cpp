@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
+#include "game/core/TutorialKeys.h"
 #include "game/economy/Vector3IntExtension.h"
 #include "game/field/CameraLerp.h"
 #include "game/field/Element.h"
@@ -160,13 +161,23 @@ bool FieldDrawer::AlternativeLook() const {
   return skinController_ && skinController_->skin == SkinController::SKINS::TAPWRIGHT;
 }
 
-bool FieldDrawer::FirstTutorialComplete() const {
-  const eng::IPreferenceStore* prefs = engine().prefs;
-  return prefs && prefs->GetInt(TUTORIAL_COMPLETE_KEY, 0) == 1;
-}
+bool FieldDrawer::FirstTutorialComplete() const { return TutorialKeys::FirstComplete(engine().prefs); }
 
 void FieldDrawer::PlaceFieldRoot(float y) {
-  if (grid.root) grid.root->transform.localPosition = {0, y, 0};
+  if (!grid.root) return;
+  const eng::Vector3 before = grid.root->Position();
+  grid.root->transform.localPosition = {0, y, 0};
+  const eng::Vector3 delta = grid.root->Position() - before;
+  if (delta.x == 0 && delta.y == 0 && delta.z == 0) return;
+  // Saved elements may already stand on their cells (the save loads before the
+  // field takes its height): they go along with the tiles.
+  if (!fieldData_ || !fieldData_->Rows) return;
+  for (auto& row : *fieldData_->Rows)
+    for (Cell& cell : row)
+      if (cell.element) {
+        eng::GameObject& go = cell.element->gameObject();
+        go.SetPosition(go.Position() + delta);
+      }
 }
 
 // --- Events ------------------------------------------------------------------
@@ -314,18 +325,65 @@ float FieldDrawer::CalcCameSize() {
   return CameraSizeFor(s, engine().screen, AlternativeLook(), crystalShopOpen);
 }
 
-void FieldDrawer::UpdateCameraPosition() {
+bool FieldDrawer::FitInBand(eng::Vector2 fieldSize, const eng::Screen& screen, ScreenBand band, float& size,
+                            float& centreOffsetY) {
+  centreOffsetY = 0;
+  const float h = float(screen.height), w = float(screen.width);
+  if (h <= 0 || w <= 0 || !(size > 0)) return false;
+  band.top = std::clamp(band.top, 0.f, h);
+  band.bottom = std::clamp(band.bottom, 0.f, h);
+  const float free = h - band.top - band.bottom;
+  // A band too thin to hold a field (a tiny window) is ignored rather than
+  // shrinking the field to nothing.
+  if (free < h * 0.25f) return false;
+  const float keep = 1 - 2 * BAND_MARGIN;
+  // Visible height 2 * size spans h pixels: the field must fit in free pixels
+  // high and w pixels wide.
+  size = std::max(size, fieldSize.y * h / (2 * free * keep));
+  size = std::max(size, fieldSize.x * h / (2 * w * keep));
+  const float unitsPerPixel = 2 * size / h;
+  centreOffsetY = (band.top - band.bottom) * 0.5f * unitsPerPixel;
+  return true;
+}
+
+bool FieldDrawer::CameraTarget(eng::Vector3& centre, float& size) {
   eng::Vector3 min, max;
-  if (!FieldBounds(min, max)) return;
+  if (!FieldBounds(min, max)) return false;
+  centre = (min + max) * 0.5f;
+  // While the shop is open the field moves up on the screen.
+  if (crystalShopOpen) centre.y -= (max.y - min.y) * 0.25f;
+  size = CalcCameSize();
+  if (reservedBand && !crystalShopOpen) {
+    const eng::Screen& screen = engine().screen;
+    const ScreenBand band = reservedBand(screen);
+    float dy = 0;
+    // The root's height moves the drawn field off the band's middle; it may do
+    // so only as far as the band reaches.
+    if (FitInBand({max.x - min.x, max.y - min.y}, screen, band, size, dy)) {
+      centre.y += dy;
+      const float unitsPerPixel = 2 * size / float(screen.height);
+      const float rootY = grid.root ? grid.root->Position().y : 0;
+      const float bandTop = centre.y + size - band.top * unitsPerPixel;
+      const float bandBottom = centre.y - size + band.bottom * unitsPerPixel;
+      const float fieldTop = rootY + max.y, fieldBottom = rootY + min.y;
+      if (fieldTop > bandTop)
+        centre.y += fieldTop - bandTop;
+      else if (fieldBottom < bandBottom)
+        centre.y -= bandBottom - fieldBottom;
+    }
+  }
+  return true;
+}
+
+void FieldDrawer::UpdateCameraPosition() {
+  eng::Vector3 centre;
+  float size = 0;
+  if (!CameraTarget(centre, size)) return;
   if (!cameraLerp) {
     eng::Log::Error("FIELD DRAWER: no camera follower; the camera stays where it is");
     return;
   }
-  eng::Vector3 centre = (min + max) * 0.5f;
-  // While the shop is open the field moves up on the screen.
-  if (crystalShopOpen) centre.y -= (max.y - min.y) * 0.25f;
   centre.z = cameraLerp->gameObject().Position().z;
-  float size = CalcCameSize();
   if (smoothCameraMovement)
     cameraLerp->SetSmooth(centre, size);
   else

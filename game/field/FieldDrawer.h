@@ -11,6 +11,7 @@
 //
 // Screen positions handed out here are pixels with the origin at the bottom-left
 // corner and y growing upwards, like the safe area.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,17 @@ class FieldDrawer : public eng::Component {
   // The element shop screen is open (set 0.2 s after it opens or closes).
   bool crystalShopOpen = false;
 
+  // The parts of the screen that the header and the footer cover, in pixels from
+  // the top and the bottom edge. The camera frames the field in the band between
+  // them: it widens its view when the field would not fit there and moves so the
+  // field stands in the middle of the band. Empty: the whole screen is free.
+  struct ScreenBand {
+    float top = 0, bottom = 0;
+  };
+  std::function<ScreenBand(const eng::Screen&)> reservedBand;
+  // Part of the band left free around the field on each side.
+  static constexpr float BAND_MARGIN = 0.03f;
+
   // Drawing order of the layers (elements stand above, from 4 on).
   static constexpr int WATER_ORDER = -6, SHALLOW_ORDER = -5, GROUND_ORDER = -4, SURFACE_ORDER = -3,
                        SIMILAR_ORDER = -2, SELECTION_ORDER = -1, DESTROY_ICON_ORDER = 60;
@@ -101,6 +113,15 @@ class FieldDrawer : public eng::Component {
   void UpdateCameraPosition();
   // Half the visible height that frames the field on the current screen.
   float CalcCameSize();
+  // What UpdateCameraPosition aims at: the centre and the size after the band
+  // of `reservedBand` is kept free. False when nothing is drawn.
+  bool CameraTarget(eng::Vector3& centre, float& size);
+  // Keeps a field of `fieldSize` world units in the free band of `screen`: the
+  // size grows when the field would not fit, and the centre's y offset (world
+  // units) moves the field to the band's middle. False (nothing changed) when
+  // the band leaves too little room to bother.
+  static bool FitInBand(eng::Vector2 fieldSize, const eng::Screen& screen, ScreenBand band, float& size,
+                        float& centreOffsetY);
   // The rule behind CalcCameSize for a field whose larger side is `s` world units.
   static float CameraSizeFor(float s, const eng::Screen& screen, bool alternativeLook, bool shopOpen);
   // Screen height / width taken to 2 decimals, halves to even.
@@ -128,6 +149,8 @@ class FieldDrawer : public eng::Component {
   const SkinContainer* Skin() const;
   bool AlternativeLook() const;
   bool FirstTutorialComplete() const;
+  // Moves the field root, and every element standing on the field with it (they
+  // are not its children).
   void PlaceFieldRoot(float y);
   void OnScreenResized();
   void OnCrystalShopOpened();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/haptics/Haptics.h"
 #include "game/core/ElementTypes.h"
 
 namespace qm {
@@ -17,6 +18,15 @@ class Element;
 struct Cell;
 
 enum class Haptic { Selection, Success, HeavyImpact };
+
+inline eng::HapticKind ToHapticKind(Haptic h) {
+  switch (h) {
+    case Haptic::Selection: return eng::HapticKind::Selection;
+    case Haptic::Success: return eng::HapticKind::Success;
+    case Haptic::HeavyImpact: return eng::HapticKind::HeavyImpact;
+  }
+  return eng::HapticKind::None;
+}
 
 struct FieldHooks {
   // --- Game controller.

@@ -12,7 +12,9 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
+#include "game/core/TutorialKeys.h"
 #include "game/economy/CoinsManager.h"
+#include "game/economy/ClockHighWater.h"
 #include "game/economy/DateTimeStamp.h"
 #include "game/economy/Experience.h"
 #include "game/economy/MyRandom.h"
@@ -430,6 +432,8 @@ void GameManager::OpenPromo() {
 
 // --- Offline earnings ------------------------------------------------------------------
 
+// Time away counts only past the clock's high-water mark, and the last play time is
+// stored from it: the clock turned back and forward again pays nothing twice.
 double GameManager::getLastPlayTime() {
   auto* prefs = Prefs();
   const eng::IWallClock* clock = engine().wallClock;
@@ -440,14 +444,14 @@ double GameManager::getLastPlayTime() {
     storeLastPlayTime();
     return 0;
   }
-  return stored.SecondsSince(*clock);
+  return ClockHighWater(prefs, clock).SecondsSince(stored);
 }
 
 void GameManager::storeLastPlayTime() {
   auto* prefs = Prefs();
   const eng::IWallClock* clock = engine().wallClock;
   if (!prefs || !clock) return;
-  prefs->SetString(LAST_PLAY_TIME, DateTimeStamp::NowLocal(*clock).ToString());
+  prefs->SetString(LAST_PLAY_TIME, ClockHighWater(prefs, clock).Now().ToString());
 }
 
 void GameManager::CountOfflineEarnings() {
@@ -490,12 +494,12 @@ void GameManager::OnRewardedVideoLoaded() {
   if (!listensRewardedVideo_) return;
   auto* prefs = Prefs();
   int64_t f = prefs ? prefs->GetInt(FIRST_OFFLINE_EARNINGS, 0) : 0;
-  int64_t c = prefs ? prefs->GetInt(TUTORIAL_COMPLETE, 0) : 0;
+  const bool c = TutorialKeys::FirstComplete(prefs);
   auto stop = [this] {
     listensRewardedVideo_ = false;
     if (eventManager) eventManager->StopListening(GameEvent_REWARDED_VIDEO_LOADED, this, &GameManager::OnRewardedVideoLoaded);
   };
-  if (c == 1) {
+  if (c) {
     if (prefs) prefs->SetInt(FIRST_OFFLINE_EARNINGS, 1);
     stop();
     CountOfflineEarnings();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/data/JsonText.h"
+
 namespace qm {
 
 std::string ListText::Format(const std::vector<int32_t>& values) {
@@ -49,11 +51,9 @@ std::string SaveJson::Dump(const SaveJsonValue& value) {
 }
 
 std::optional<nlohmann::json> SaveJson::Parse(std::string_view text, std::string& error) {
-  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
+  std::string why;
+  auto j = eng::ParseJson(text, why);
+  if (!j) error = why.find("nested deeper") != std::string::npos ? why : "not valid JSON";
   return j;
 }
 

@@ -80,6 +80,7 @@ void SaveLoad::InstallDefaultSeams() {
   seams.getBoosterSave = [b] { return b->GetBoosterSave(); };
   seams.setBoosterSave = [b](const BoosterSave& s) { b->SetBoosterSave(s); };
   seams.grantVipBenefit = [b] { b->AddVipBenefit(); };
+  b->saveRequested = [this] { SaveBoosters(); };
 }
 
 void SaveLoad::Listen() {
@@ -157,7 +158,13 @@ void SaveLoad::SaveMaxUnlocked() {
 
 void SaveLoad::SaveBoosters() {
   if (!seams.getBoosterSave || !platform_.prefs) return;
-  platform_.prefs->SetString(KEY_BOOSTERS, seams.getBoosterSave().ToJson());
+  const BoosterSave save = seams.getBoosterSave();
+  platform_.prefs->SetString(KEY_BOOSTERS, save.ToJson());
+  if (save.TemporaryMultiplierEndTime != 0)
+    platform_.prefs->SetString(KEY_TEMPORARY_MULTIPLIER_LEFT,
+                               StoredNumber::Format(std::max(0.0, save.TemporaryMultiplierLeft)));
+  else
+    platform_.prefs->DeleteKey(KEY_TEMPORARY_MULTIPLIER_LEFT);
 }
 
 void SaveLoad::SaveCollection() {
@@ -421,9 +428,12 @@ void SaveLoad::LoadElements() {
 }
 
 void SaveLoad::PlaceLoadedElement(const ElementSaveData& data, bool adjustBox) {
-  if (!fieldData_ || !fieldData_->CellExists(data.x, data.y)) return;  // dropped silently
+  if (!fieldData_) return;
   Cell* cell = fieldData_->GetCell(data.x, data.y);
-  if (!cell) return;
+  // An element saved on the VIP tile stands there until the tile moves it to a free cell
+  // once loading completes; one on any other cell that holds nothing is dropped.
+  const bool onVipTile = cell && cell->type == CellType::Gold;
+  if (!cell || (!onVipTile && !fieldData_->CellExists(data.x, data.y))) return;
   if (cell->element) {
     eng::Log::Error(std::string(kTag) + "two saved elements on cell (" + std::to_string(data.x) + ", " +
                     std::to_string(data.y) + "); the later one is left out");
@@ -549,6 +559,12 @@ void SaveLoad::LoadBoosters() {
     } else {
       Bad(KEY_BOOSTERS, error, "no boosters (the VIP benefit is granted again)");
     }
+  }
+  if (have && save.TemporaryMultiplierEndTime != 0) {
+    std::string left = ReadString(KEY_TEMPORARY_MULTIPLIER_LEFT);
+    auto v = StoredNumber::Parse(left, std::string(kTag) + "\"" + KEY_TEMPORARY_MULTIPLIER_LEFT + "\"");
+    if (v && *v < 0) Bad(KEY_TEMPORARY_MULTIPLIER_LEFT, "a negative time left", "it reads as unknown");
+    save.TemporaryMultiplierLeft = v && *v >= 0 ? *v : -1;
   }
   seams.setBoosterSave(save);
   // Every player is a VIP: the benefit joins the constant multiplier once, when the

@@ -61,6 +61,9 @@ class SaveLoad {
   static constexpr const char* KEY_UNUSED_SPIN_LEFT = "unused_spin_left";
   static constexpr const char* KEY_FORTUNE_PRIZE_LIST = "fortune_prize_list";
   static constexpr const char* KEY_BOOSTERS = "booster_list";
+  // The most seconds the running temporary multiplier may still run (number text;
+  // absent when none runs), beside "booster_list".
+  static constexpr const char* KEY_TEMPORARY_MULTIPLIER_LEFT = "temporary_multiplier_left";
   static constexpr const char* KEY_BOX_QUEUE = "box_queue";
   static constexpr const char* COLLECTION = "collection";
   static constexpr const char* TUTORIAL_COMPLETE = "tutorial_complete";

@@ -1,5 +1,7 @@
 #include "game/persistence/SaveRecords.h"
 
+#include "engine/data/JsonText.h"
+
 #include "game/field/Cell.h"
 #include "game/field/Element.h"
 #include "game/persistence/SaveFormats.h"
@@ -135,21 +137,19 @@ std::string CollectionSaveText::ToJson(const CollectionSave& collection) {
 std::optional<CollectionSave> CollectionSaveText::FromJson(std::string_view text, std::string& error,
                                                            int& skipped) {
   skipped = 0;
-  // Keep the saved order of the entries.
-  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return std::nullopt;
-  }
+  auto parsed = SaveJson::Parse(text, error);
+  if (!parsed) return std::nullopt;
+  const nlohmann::json& j = *parsed;
   if (!j.is_object()) {
     error = "expected an object of collection items";
     return std::nullopt;
   }
   CollectionSave out;
-  for (auto it = j.begin(); it != j.end(); ++it) {
+  // Keep the saved order of the entries (the parsed object is sorted by name).
+  for (const std::string& name : eng::TopLevelKeyOrder(text)) {
     std::string why;
     CollectionItemSave item;
-    const auto& v = it.value();
+    const auto& v = j.at(name);
     bool ok = v.is_object();
     if (!ok) why = "not an object";
     if (ok) {
@@ -158,18 +158,18 @@ std::optional<CollectionSave> CollectionSaveText::FromJson(std::string_view text
         ok = false;
         why = "\"elementId\" is missing";
       } else {
-        ok = SaveJson::ToElementId(nlohmann::json(*id), item.elementId, why);
+        ok = SaveJson::ToElementId(*id, item.elementId, why);
       }
     }
     if (ok) {
       auto skins = v.find("openedSkins");
-      if (skins != v.end()) ok = SaveJson::ToIntArray(nlohmann::json(*skins), item.openedSkins, why);
+      if (skins != v.end()) ok = SaveJson::ToIntArray(*skins, item.openedSkins, why);
     }
     if (!ok) {
-      if (skipped++ == 0) error = "\"" + it.key() + "\": " + why;
+      if (skipped++ == 0) error = "\"" + name + "\": " + why;
       continue;
     }
-    out.emplace_back(it.key(), std::move(item));
+    out.emplace_back(name, std::move(item));
   }
   return out;
 }

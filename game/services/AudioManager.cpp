@@ -31,6 +31,7 @@ bool AudioManager::Playing(const Player& p) const { return device_ && p.voice >=
 
 void AudioManager::PlaySoundFX(const SoundFX* sound) {
   if (!sound || !enabled) return;
+  eng::Log::Trace("AUDIO: " + (sound->name.empty() ? std::string("(unnamed)") : sound->name));
   int playingThis = 0;
   Player* firstPlayingThis = nullptr;
   Player* idle = nullptr;

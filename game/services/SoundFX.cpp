@@ -65,6 +65,25 @@ SynthBuffer GameSounds::Whoosh(float p) {
   return b;
 }
 
+SynthBuffer GameSounds::Slide(float p) {
+  // A pebble pushed over sand: a short rising band of noise and a faint tone under it.
+  SynthBuffer b(0.14, SAMPLE_RATE);
+  b.Noise(0, 0.12, 900 * p, 2200 * p, 0.7f, Envelope{0.01, 0.01, 0.04, 0.03}, 1.1, 31);
+  b.Tone(0, 0.1, 420 * p, 560 * p, 0.2f, Envelope{0.005, 0, 0.03, 0.03}, Wave::Triangle);
+  b.Normalize(0.45f);
+  return b;
+}
+
+SynthBuffer GameSounds::Puff(float p) {
+  // Something blown away: a falling tone and a burst of breathy noise that sinks with it.
+  SynthBuffer b(0.35, SAMPLE_RATE);
+  b.Tone(0, 0.3, 620 * p, 180 * p, 0.6f, Envelope{0.003, 0.01, 0.08, 0.06}, Wave::Triangle);
+  b.Noise(0, 0.25, 3000 * p, 600 * p, 0.6f, Envelope{0.002, 0, 0.06, 0.05}, 0.9, 41);
+  b.SoftClip();
+  b.Normalize(0.55f);
+  return b;
+}
+
 namespace {
 void Add(eng::IAudioDevice* device, SoundFX& fx, const SynthBuffer& buffer) {
   if (!device) return;
@@ -80,6 +99,9 @@ GameSounds GameSounds::Make(eng::IAudioDevice* device) {
   s.crateOpen.name = "crate_open";
   s.click.name = "click";
   s.rocket.name = "rocket";
+  s.move.name = "move";
+  s.destroy.name = "destroy";
+  s.move.pitchVariation = 0.05f;
   s.merge.pitchVariation = 0.06f;
   s.landing.pitchVariation = 0.05f;
   s.click.pitchVariation = 0.04f;
@@ -89,11 +111,13 @@ GameSounds GameSounds::Make(eng::IAudioDevice* device) {
   Add(device, s.crateOpen, Chime(1));
   for (float p : {0.97f, 1.03f}) Add(device, s.click, Click(p));
   Add(device, s.rocket, Whoosh(1));
+  for (float p : {0.97f, 1.04f}) Add(device, s.move, Slide(p));
+  Add(device, s.destroy, Puff(1));
   return s;
 }
 
 void GameSounds::Release(eng::IAudioDevice* device) {
-  for (SoundFX* fx : {&merge, &landing, &crateOpen, &click, &rocket}) {
+  for (SoundFX* fx : {&merge, &landing, &crateOpen, &click, &rocket, &move, &destroy}) {
     if (device)
       for (eng::AudioClipId id : fx->variations) device->ReleaseClip(id);
     fx->variations.clear();
@@ -101,7 +125,7 @@ void GameSounds::Release(eng::IAudioDevice* device) {
 }
 
 const SoundFX* GameSounds::Find(std::string_view name) const {
-  for (const SoundFX* fx : {&merge, &landing, &crateOpen, &click, &rocket})
+  for (const SoundFX* fx : {&merge, &landing, &crateOpen, &click, &rocket, &move, &destroy})
     if (fx->name == name) return fx;
   return nullptr;
 }

@@ -29,6 +29,8 @@ class GameSounds {
   SoundFX crateOpen;  // a chime when a crate opens
   SoundFX click;      // a button click
   SoundFX rocket;     // the whoosh of an element's rocket
+  SoundFX move;       // a soft slide when an element moves to another cell
+  SoundFX destroy;    // a falling puff when an element is thrown away
 
   // Synthesises every effect into `device`. Without a device the effects exist
   // with no clips (nothing sounds).
@@ -36,7 +38,8 @@ class GameSounds {
   // Gives the clips back to the device.
   void Release(eng::IAudioDevice* device);
 
-  // The effect of that name ("merge", "landing", "crate_open", "click", "rocket"), or nullptr.
+  // The effect of that name ("merge", "landing", "crate_open", "click", "rocket",
+  // "move", "destroy"), or nullptr.
   const SoundFX* Find(std::string_view name) const;
 
   // The recipes; `pitch` scales every frequency.
@@ -45,6 +48,8 @@ class GameSounds {
   static eng::SynthBuffer Chime(float pitch = 1);
   static eng::SynthBuffer Click(float pitch = 1);
   static eng::SynthBuffer Whoosh(float pitch = 1);
+  static eng::SynthBuffer Slide(float pitch = 1);
+  static eng::SynthBuffer Puff(float pitch = 1);
 
   static constexpr int SAMPLE_RATE = 44100;
 };

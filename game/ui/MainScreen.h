@@ -14,7 +14,11 @@
 // face hidden, the button disabled) until their feature's hider shows
 // `shopButtonImage`, `coinShopButtonImage`, `wheelButtonImage` or
 // `collectionButtonImage` and enables the button.
+#include <memory>
+
 #include "engine/core/Object.h"
+#include "engine/core/Screen.h"
+#include "game/field/FieldDrawer.h"
 
 namespace eng {
 class Button;
@@ -75,7 +79,22 @@ class MainScreen : public eng::Component {
   // Lays the screen out for the orientation it starts in; later changes follow
   // GameEvent_SCREEN_RESIZED.
   void Start() override;
+  void OnDestroy() override;
   void ApplyOrientation();
+
+  // How far the header reaches down and the footer up over the middle of the
+  // screen (where the field stands), in canvas units, per orientation; the
+  // side parts of the landscape header and footer stand beside the field.
+  static constexpr float HEADER_DEPTH_PORTRAIT = 192, FOOTER_HEIGHT_PORTRAIT = 200;
+  static constexpr float HEADER_DEPTH_LANDSCAPE = 106, FOOTER_HEIGHT_LANDSCAPE = 130;
+  // The same in pixels of `screen`, the safe area's insets included.
+  FieldDrawer::ScreenBand ReservedBand(const eng::Screen& screen) const;
+  // Lets `drawer` frame the field between the header and the footer (for as
+  // long as this screen exists).
+  void ReserveBandOn(FieldDrawer& drawer);
+
+ private:
+  std::shared_ptr<const MainScreen*> alive_;
 };
 
 }  // namespace qm

@@ -54,6 +54,18 @@ class WindowsManager : public eng::Component {
         [](const MessageBox* m) { return dynamic_cast<const T*>(m) != nullptr; }, DialogClassName<T>(), &dialog,
         std::move(param));
   }
+  // Queues the collected dialog whose object is named `className`: a dialog of a
+  // feature the caller does not build on ("MessageBoxCoinShop").
+  void ShowByName(const std::string& className, std::optional<DialogParams> param = std::nullopt) {
+    Enqueue([&className](const MessageBox* m) { return m->gameObject().name() == className; }, className, nullptr,
+            std::move(param));
+  }
+  // A dialog of that object name was collected.
+  bool HasDialogNamed(const std::string& className) const {
+    for (const MessageBox* m : m_dialogs)
+      if (m->gameObject().name() == className) return true;
+    return false;
+  }
   // Removes the head if it holds `dialog` (raising DIALOG_CLOSED); otherwise
   // logs "something wrong" with T's name. Called when a dialog's close completes.
   template <class T = MessageBox>

@@ -16,65 +16,35 @@
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
 #include "game/field/GameManager.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WindowGame.h"
 
 namespace qm {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using qmtest::Rgb;
 
 class GameScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    if (shot_) SDL_FreeSurface(shot_);
-    if (app_) app_->Quit();
-  }
-
   void StartGame(int w, int h) {
-    AppOptions o;
-    o.headless = false;
-    o.dataDir = (dir_.path() / "data").string();
-    o.seed = 7;
-    eng::SdlBackendOptions b;
-    b.width = w;
-    b.height = h;
-    b.vsync = false;
-    b.sound = false;
-    b.pictureCache = dir_.path() / "cache";
-    app_ = std::make_unique<Application>(o, std::make_unique<eng::SdlBackend>(b),
-                                         std::make_unique<eng::ManualWallClock>());
-    ASSERT_TRUE(app_->Start());
-    registry_ = GlobalDataManager::Of(app_->engine());
-    ASSERT_NE(registry_, nullptr);
+    ASSERT_TRUE(game_.Start(w, h));
+    registry_ = game_.registry();
     ASSERT_NE(registry_->FieldDrawer(), nullptr);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->Frame(1.0 / 60);
+  // A returning player on an empty saved field: the first run quits at once (saving
+  // it), so the first tutorial's overlay is not over the picture.
+  void StartReturning(int w, int h) {
+    StartGame(w, h);
+    Frames(1);
+    game_.Quit();
+    ASSERT_TRUE(game_.Start(w, h));
+    registry_ = game_.registry();
   }
-  void Capture() {
-    std::string file = (dir_.path() / "shot.png").string();
-    ASSERT_TRUE(app_->backend().Screenshot(app_->engine(), file));
-    if (shot_) SDL_FreeSurface(shot_);
-    SDL_Surface* img = IMG_Load(file.c_str());
-    ASSERT_NE(img, nullptr);
-    shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(img);
-  }
+  void Frames(int n) { game_.Frames(n); }
+  void Capture() { ASSERT_TRUE(game_.Capture("game_screen")); }
   // The colour at a point of the world picture, given in the field view's
   // screen coordinates (origin bottom-left).
   Rgb At(eng::Vector2 bottomUp) const {
-    int x = int(bottomUp.x), y = shot_->h - 1 - int(bottomUp.y);
-    x = std::clamp(x, 0, shot_->w - 1);
-    y = std::clamp(y, 0, shot_->h - 1);
-    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 3;
-    return {p[0], p[1], p[2]};
+    return game_.At(int(bottomUp.x), game_.engine().screen.height - 1 - int(bottomUp.y));
   }
   // A point inside the cell, away from its centre picture (the crown, an element).
   eng::Vector2 InCell(int x, int y, float dx = 0.36f, float dy = -0.3f) const {
@@ -85,18 +55,16 @@ class GameScreenTest : public ::testing::Test {
     return {c.x + dx * cell, c.y + dy * cell};
   }
 
-  qmtest::TempDir dir_{"qm-game-screen"};
-  std::unique_ptr<Application> app_;
+  mutable qmtest::WindowGame game_;
   GlobalDataManager* registry_ = nullptr;
-  SDL_Surface* shot_ = nullptr;
 };
 
 bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 110; }
 bool IsGrass(Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; }
 bool IsSand(Rgb c) { return c.r > 180 && c.r > c.g && c.g > c.b && c.b > 90; }
 
-TEST_F(GameScreenTest, AFirstRunShowsNineTilesWithTheGoldTileAtTheCorner) {
-  StartGame(720, 1280);
+TEST_F(GameScreenTest, TheStartFieldShowsNineTilesWithTheGoldTileAtTheCorner) {
+  StartReturning(720, 1280);
   Frames(30);
   Capture();
   FieldData* field = registry_->FieldData();
@@ -117,7 +85,7 @@ TEST_F(GameScreenTest, AFirstRunShowsNineTilesWithTheGoldTileAtTheCorner) {
 }
 
 TEST_F(GameScreenTest, ADroppedCrateAppearsOnTheCellTheModelReports) {
-  StartGame(720, 1280);
+  StartReturning(720, 1280);
   Frames(10);
   Capture();
   ASSERT_TRUE(registry_->GameManager()->AddStandartChest(BoxType::CHEST));
@@ -143,10 +111,10 @@ TEST_F(GameScreenTest, ADroppedCrateAppearsOnTheCellTheModelReports) {
 }
 
 TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem) {
-  StartGame(1280, 720);
+  StartReturning(1280, 720);
   Frames(30);
   Capture();
-  eng::Engine& e = app_->engine();
+  eng::Engine& e = game_.engine();
   EXPECT_EQ(e.screen.width, 1280);
   EXPECT_EQ(e.screen.height, 720);
   for (const char* name : {"Header", "Footer", "ChestButton"}) {
@@ -171,7 +139,8 @@ TEST_F(GameScreenTest, LandscapeKeepsHeaderAndFooterInsideTheScreenAndDrawsThem)
 TEST(GameScreenRunTest, TheSameScriptMakesTheSameMergesInTheWindowAsHeadless) {
   qmtest::TempDir dir("qm-same-merges");
   std::string script = (dir.path() / "play.txt").string();
-  std::ofstream(script) << "wait 56\ntap 1 0\ntap 0 1\ntap 1 1\ntap 0 2\ntap 2 2\nwait 1\n"
+  // A returning player's chest button fills by time (the first run restarts at once).
+  std::ofstream(script) << "frames 1\nrestart\nwait 56\ntap 1 0\ntap 0 1\ntap 1 1\ntap 0 2\ntap 2 2\nwait 1\n"
                            "drag 1 0 0 1\nwait 1\ndrag 1 1 0 2\nwait 2\ndump\n";
   auto run = [&](const std::string& mode, const std::string& data) {
     std::string out = (dir.path() / (data + ".out")).string();

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The chest button through the driver: tapping it fills it far faster than time
 # alone (every tap adds the configured boost), and once full it drops one
-# standard chest (box 2) onto the empty start field and starts again.
+# standard chest (box 2) onto the empty start field and starts again. A returning
+# player's button: the first run restarts at once, so the first tutorial is over.
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
 {
+  echo "frames 1"
+  echo "restart"
   echo "dump"
   for i in $(seq 1 12); do
     echo "click ChestButton"

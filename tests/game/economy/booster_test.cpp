@@ -233,5 +233,47 @@ TEST_F(BoosterSavingTest, ANewPlayerIsAVipOnceAndTheRecordSurvivesRestarts) {
   EXPECT_EQ(boost->TotalMultiplier(), 2);
 }
 
+// The clock moved back cannot stretch a running temporary multiplier, neither while
+// the game runs nor across a kill; a multiplier that ran out is saved so, and a
+// clock moved back afterwards does not start it again.
+TEST_F(BoosterSavingTest, TheClockMovedBackNeitherStretchesNorRevivesATemporaryMultiplier) {
+  Start();
+  boost->AddMultiplier(BoostManager::eBoosterTimeType::Temporary, 3, 600);
+  for (int i = 0; i < 100; ++i) Frame(1);
+  ASSERT_NEAR(boost->MultiplierTimer(), 500, 1e-3);
+
+  clock.Advance(-3600);
+  Frame(1);  // (the frame's second cannot be told from the step back)
+  EXPECT_NEAR(boost->MultiplierTimer(), 500, 1e-3);
+  Restart(false);  // a kill, then the clock goes back further before the start
+  EXPECT_NEAR(boost->MultiplierTimer(), 500, 1e-3);
+  clock.Advance(-7200);
+  Restart(false);
+  EXPECT_NEAR(boost->MultiplierTimer(), 500, 1e-3);
+  Frame(1);
+  EXPECT_NEAR(boost->MultiplierTimer(), 499, 1e-3);
+
+  // Runs out, then a kill and the clock moved back by a day.
+  for (int i = 0; i < 499; ++i) Frame(1);
+  ASSERT_EQ(boost->TemporaryMultiplier(), 0);
+  Restart(false);
+  clock.Advance(-86400);
+  Restart(false);
+  EXPECT_EQ(boost->TemporaryMultiplier(), 0);
+  EXPECT_EQ(boost->temporaryMultiplierTimeEnd, 0);
+  EXPECT_EQ(boost->TotalMultiplier(), 2);
+  EXPECT_FALSE(prefs.HasKey(SaveLoad::KEY_TEMPORARY_MULTIPLIER_LEFT));
+}
+
+// A record saved before the time left was kept: what remains at the start is the most
+// it may run from then on.
+TEST_F(BoosterTest, ARecordWithoutItsTimeLeftRunsAtMostWhatRemainedAtTheStart) {
+  boost->SetBoosterSave({StampIn(300), 0, 3, 0});
+  Frame(10);
+  clock.Advance(-1000);
+  Frame(1);
+  EXPECT_NEAR(boost->MultiplierTimer(), 290, 1e-3);
+}
+
 }  // namespace
 }  // namespace qm

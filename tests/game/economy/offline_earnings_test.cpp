@@ -158,6 +158,38 @@ TEST_F(OfflineEarningsTest, EveryCloseIsAnnouncedOnce) {
   EXPECT_GT(w.Life(), life0);
 }
 
+// Leaving, turning the clock two hours on, taking the earnings and turning it back
+// again, over and over, pays the two hours once; a real absence after it pays only
+// the time past the latest moment the game had seen.
+TEST_F(OfflineEarningsTest, TheClockTurnedBackAndForwardAgainPaysItsHoursOnce) {
+  w.Run(2);
+  const int given = w.raised["GIVE_OFFLINE_EARNINGS"];
+  double paid = 0;
+  for (int cycle = 0; cycle < 5; ++cycle) {
+    SCOPED_TRACE(cycle);
+    w.engine().NotifyFocus(false);
+    w.clock.Advance(2 * 3600);
+    w.engine().NotifyFocus(true);
+    w.Frames(2);
+    const double before = w.Life();
+    if (Dialog().IsOpened()) Dialog().OnClickClose();
+    paid += w.Life() - before;
+    w.Run(1);
+    w.clock.Advance(-2 * 3600);
+    w.Run(5);
+  }
+  EXPECT_EQ(w.raised["GIVE_OFFLINE_EARNINGS"] - given, 1);
+  EXPECT_NEAR(paid, 72000, 1e-6);
+
+  // One hour past the latest moment seen: m = 60 + 1 minutes, not the two-hour cap.
+  w.engine().NotifyFocus(false);
+  w.clock.Advance(3 * 3600);
+  w.engine().NotifyFocus(true);
+  w.Frames(2);
+  ASSERT_TRUE(Dialog().IsOpened());
+  EXPECT_NEAR(Dialog().lifeCrystalsEarnings, 10 * 61.0 * 30 * 2, 10 * 0.2 * 30 * 2);  // (plus the few seconds played)
+}
+
 // The first rewarded video of a run counts the absence again for a returning
 // player, but not in the very first run of a new one.
 class FirstVideoTest : public ::testing::Test {

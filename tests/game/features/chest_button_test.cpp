@@ -21,9 +21,9 @@ namespace {
 class ChestButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.Start();
-    // A saved field makes the first tutorial count as done (the per-cent text shows).
-    world.prefs.SetInt(GameManager::TUTORIAL_COMPLETE, 1);
+    // A saved field makes the first tutorial count as done (the per-cent text shows,
+    // and the button fills by time as well as by taps).
+    world.StartReturning();
     config().chestFillTime = 2;
     config().chestBoostOnClick = 0.25f;
     config().noChestFill = false;

@@ -13,6 +13,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/SkinController.h"
 #include "game/field/CameraLerp.h"
+#include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/ScreenResizeDetector.h"
 
@@ -244,6 +245,9 @@ TEST_F(FieldDrawerTest, ScreenChangeReframesTheField) {
   tall.height = 2340;
   tall.safeArea = {0, 0, 1080, 2340};
   engine.SetScreen(tall);
+  RunReal(0.05);  // the screen settles first
+  EXPECT_NEAR(camera().orthographicSize, 4 * 0.95f, 1e-5);
+  RunReal(0.1);
   EXPECT_NEAR(camera().orthographicSize, 4 * 1.17f, 1e-5);
 }
 
@@ -307,6 +311,80 @@ TEST_F(FieldDrawerTest, DestroyedDrawerLeavesHarmlessHooks) {
   engine.scenes.UnloadCurrent();
   EXPECT_EQ(field.hooks.cellWorldPosition(*field.GetCell(1, 1)), (eng::Vector3{}));
   field.hooks.drawSelection({0, 0, 0});  // no crash
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The band between the header and the footer: the camera keeps the field in it.
+TEST(FieldDrawerBand, FieldIsKeptInTheFreeBandAndCentredInIt) {
+  struct Case {
+    const char* what;
+    eng::Vector2 field;  // world units
+    float top, bottom;   // pixels of a 720 x 1280 screen
+    float size;          // the size the aspect rules gave
+    float expectSize, expectOffsetY;
+  };
+  const float keep = 1 - 2 * FieldDrawer::BAND_MARGIN;
+  const Case cases[] = {
+      // 3 units high at size 2.85 (4 units high on screen... 3 / 5.7 of 1280 = 674 px) fits 1280 - 400.
+      {"fits: size kept, centre moves up by half the difference", {3, 3}, 200, 100, 2.85f, 2.85f,
+       50 * 2 * 2.85f / 1280},
+      {"no band: nothing changes", {3, 3}, 0, 0, 2.85f, 2.85f, 0},
+      {"too tall for the band: the view widens", {3, 6}, 200, 200, 2.85f, 6 * 1280 / (2 * 880 * keep), 0},
+      {"too wide for the screen: the view widens", {8, 3}, 0, 0, 2.85f, 8 * 1280 / (2 * 720 * keep), 0},
+      {"a band that leaves less than a quarter is ignored", {3, 6}, 600, 400, 2.85f, 2.85f, 0},
+      {"a band larger than the screen is clipped, then ignored", {3, 3}, 5000, -20, 2.85f, 2.85f, 0},
+  };
+  eng::Screen screen;  // 720 x 1280
+  for (const Case& c : cases) {
+    float size = c.size, dy = -1;
+    FieldDrawer::FitInBand(c.field, screen, {c.top, c.bottom}, size, dy);
+    EXPECT_NEAR(size, c.expectSize, 1e-4) << c.what;
+    EXPECT_NEAR(dy, c.expectOffsetY, 1e-4) << c.what;
+  }
+}
+
+TEST_F(FieldDrawerTest, CameraFramesTheFieldBetweenHeaderAndFooter) {
+  Load();
+  field.BuildEmpty(3, 3);
+  drawer->reservedBand = [](const eng::Screen&) { return FieldDrawer::ScreenBand{200, 200}; };
+  drawer->Draw();
+  // The 3 x 3 field with its edge row (3 x 4 units) on the default screen, seen
+  // through the camera: its top and bottom edges stay inside the band.
+  eng::Vector3 min, max;
+  ASSERT_TRUE(drawer->FieldBounds(min, max));
+  const eng::Vector3 root = drawer->gameObject().Position();
+  float topPx = camera().WorldToScreen(eng::Vector3{0, root.y + max.y, 0}, engine.screen).y;
+  float bottomPx = camera().WorldToScreen(eng::Vector3{0, root.y + min.y, 0}, engine.screen).y;
+  EXPECT_GE(topPx, 200 - 0.5f);
+  EXPECT_LE(bottomPx, 1280 - 200 + 0.5f);
+  // Without the band the edge row reaches into the footer's place.
+  drawer->reservedBand = nullptr;
+  drawer->UpdateCameraPosition();
+  bottomPx = camera().WorldToScreen(eng::Vector3{0, root.y + min.y, 0}, engine.screen).y;
+  EXPECT_GT(bottomPx, 1280 - 200);
+}
+
+TEST_F(FieldDrawerTest, ElementsOnTheFieldMoveWithTheFieldRoot) {
+  // The save puts elements on their cells before the root takes its height (and
+  // the first tutorial's end moves it again): the elements go along.
+  Load();
+  field.BuildEmpty(3, 3);
+  drawer->Draw();
+  Element& element = Element::CreateObject(*engine.scenes.Current());
+  Cell& cell = *field.GetCell(1, 2);
+  cell.element = &element;
+  const eng::Vector3 before = drawer->CellWorldPosition(cell.position);
+  element.gameObject().SetPosition(before);
+  bus.TriggerEvent(GameEvent_TUTORIAL_FIRST_COMPLETED);  // the root rises from -0.5 to 0.25
+  eng::Vector3 now = element.gameObject().Position(), want = drawer->CellWorldPosition(cell.position);
+  EXPECT_NEAR(want.y - before.y, 0.75f, 1e-5);
+  EXPECT_NEAR(now.x, want.x, 1e-5);
+  EXPECT_NEAR(now.y, want.y, 1e-5);
 }
 
 }  // namespace

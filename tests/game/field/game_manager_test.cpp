@@ -349,7 +349,9 @@ TEST_F(GameManagerTest, BackKeyClosesTheTopDialogOrQuits) {
 TEST_F(GameManagerTest, LevelTimerIsSavedOnceASecondAndRestartsWithTheLevel) {
   world.Start();
   world.Frames(50);
-  EXPECT_FALSE(world.prefs.HasKey("start_level_time"));
+  // The first tutorial starts the first level at once; the timer is saved again
+  // only once a whole second has passed.
+  EXPECT_EQ(world.Str("start_level_time"), "0");
   world.Frames(15);
   ASSERT_TRUE(world.prefs.HasKey("start_level_time"));
   double first = std::stod(world.Str("start_level_time"));

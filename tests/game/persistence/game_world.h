@@ -52,6 +52,12 @@ class GameWorld {
     if (beforeStart) beforeStart(*engine_);
     ASSERT_TRUE(engine_->scenes.LoadSceneNow(sceneName));
   }
+  // A returning player: a first start quits as the player would, which saves its
+  // field, so this start loads it and counts the first tutorial as done.
+  void StartReturning() {
+    Start();
+    Restart();
+  }
   // Quits as the player would (the quit notice saves), then tears the scene down.
   void Quit() {
     if (!engine_) return;

@@ -95,9 +95,18 @@ class PlayScript final : public std::streambuf {
 nlohmann::json Normalise(nlohmann::json d) {
   d.erase("time");
   d.erase("dialogs");
+  // The tutorial's place is not saved: a start on a saved field counts the first tutorial as done.
+  d.erase("tutorial");
+  d.erase("pointer");
+  // Where things are drawn is the view's, not the save's.
   for (auto& row : d["field"])
-    for (auto& cell : row)
-      if (cell["element"].is_object()) cell["element"].erase("state");
+    for (auto& cell : row) {
+      cell.erase("screen");
+      if (cell["element"].is_object()) {
+        cell["element"].erase("state");
+        cell["element"].erase("screen");
+      }
+    }
   return d;
 }
 

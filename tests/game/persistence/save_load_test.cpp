@@ -104,8 +104,9 @@ TEST_F(SaveLoadTest, UnreadableRowsAndTypesAreRepairedWithOneLineEach) {
 TEST_F(SaveLoadTest, VersionOneElementsAreReadUntilTheFirstElementSave) {
   world.prefs.SetString("field_rows", "3,3,3,");
   world.prefs.SetString("field_types", "2,1,0,1,0,1,0,1,0,");
-  // Version 1: x, y, kind, index, box. Cell (9,9) does not exist and (0,0) is the gold tile.
-  world.prefs.SetString("elements", "1,0,1,4,0,2,2,0,3,2,9,9,0,1,0,0,0,0,1,0,");
+  // Version 1: x, y, kind, index, box. Cell (9,9) does not exist. (An element saved on
+  // the gold tile moves to a free cell: the VIP tile's tests.)
+  world.prefs.SetString("elements", "1,0,1,4,0,2,2,0,3,2,9,9,0,1,0,");
   world.prefs.SetString("elements_v2", R"([{"x":2,"y":1,"id":{"type":0,"index":7,"skin":0},"box":0}])");
   world.Start();
   auto busy = world.field().GetBusyCells();

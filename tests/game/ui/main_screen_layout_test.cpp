@@ -57,7 +57,8 @@ class MainScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
  protected:
   void StartOn(const eng::Screen& screen) {
     world.beforeStart = [screen](eng::Engine& e) { e.screen = screen; };
-    world.Start();
+    // Past the first tutorial, which hides the footer's buttons while it runs.
+    world.StartReturning();
     world.Frames(60);
   }
   MainScreen& screen() { return *world.engine().scenes.FindObjectOfType<MainScreen>(); }

@@ -1,0 +1,59 @@
+// The side features' screens in the real window, portrait and landscape: the
+// pictures are saved under screenshots/ and sampled where the dialog's panel is.
+#include <gtest/gtest.h>
+
+#include "engine/ui/RectTransform.h"
+#include "game/core/ElementDataManager.h"
+#include "game/features/CollectionManager.h"
+#include "game/features/MessageBoxCollections.h"
+#include "game/ui/WindowsManager.h"
+#include "tests/support/WindowGame.h"
+
+namespace qm {
+namespace {
+
+using qmtest::Rgb;
+using qmtest::WindowGame;
+
+bool IsCream(Rgb c) { return c.r > 220 && c.g > 200 && c.b > 150 && c.r >= c.b; }
+
+struct Size {
+  int w, h;
+  const char* name;
+};
+const Size kSizes[] = {{720, 1280, "portrait"}, {1280, 720, "landscape"}};
+
+// The point of a UI rectangle at fractions (fx, fy) of it, in window pixels (origin top-left).
+std::pair<int, int> PointIn(const eng::RectTransform& rt, float fx, float fy) {
+  const eng::Rect r = rt.ScreenRect();
+  return {int(r.x + r.w * fx), int(r.y + r.h * fy)};
+}
+
+TEST(SideFeatureScreens, TheCollectionsDialogListsDiscoveriesAndSecondPictures) {
+  for (const Size& size : kSizes) {
+    WindowGame game;
+    ASSERT_TRUE(game.Start(size.w, size.h)) << size.name;
+    game.Frames(5);
+    auto* catalogue = game.registry()->ElementDataManager();
+    catalogue->LoadMaxUnlocked(ElementType::Life, 9);
+    catalogue->LoadMaxUnlocked(ElementType::Inanimate, 6);
+    for (int32_t i = 0; i < 9; ++i)
+      if (catalogue->IsCollectionElement(ElementId(ElementType::Life, i)))
+        game.registry()->CollectionManager()->OpenSkin(ElementId(ElementType::Life, i, ElementId::SKIN::WOMAN));
+    auto* wm = game.registry()->WindowsManager();
+    wm->Show<MessageBoxCollections>(DialogParams{{"start", std::string("player")}});
+    game.Frames(40);
+    auto* dialog = wm->Find<MessageBoxCollections>();
+    ASSERT_TRUE(dialog->IsOpened());
+    ASSERT_TRUE(game.Capture(std::string("collections_") + size.name)) << size.name;
+    auto* panel = dialog->gameObject().GetComponent<eng::RectTransform>();
+    auto [px, py] = PointIn(*panel, 0.08f, 0.12f);
+    Rgb c = game.At(px, py);
+    EXPECT_TRUE(IsCream(c)) << size.name << " " << c.r << "," << c.g << "," << c.b;
+    // The row of a collected second picture shows it instead of the question mark.
+    EXPECT_EQ(dialog->opened, 10 + 7 + 2) << size.name;
+  }
+}
+
+}  // namespace
+}  // namespace qm

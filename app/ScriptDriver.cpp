@@ -1,5 +1,6 @@
 #include "app/ScriptDriver.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -44,6 +45,21 @@ long ParseInteger(const std::string& text, const char* what) {
   if (ec != std::errc() || p != text.data() + text.size())
     throw ScriptDriver::BadLine{std::string(what) + " must be a whole number, not \"" + text + "\""};
   return v;
+}
+
+int KeyCode(const std::string& name) {
+  std::string lower = name;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) return lower[0];
+  static const std::map<std::string, int> named = {
+      {"escape", eng::Key::Escape}, {"enter", eng::Key::Enter}, {"space", eng::Key::Space},
+      {"tab", eng::Key::Tab},       {"left", eng::Key::Left},   {"right", eng::Key::Right},
+      {"up", eng::Key::Up},         {"down", eng::Key::Down}};
+  auto it = named.find(lower);
+  if (it == named.end())
+    throw ScriptDriver::BadLine{"key takes a letter, a digit, escape, enter, space, tab, left, right, up or down, not \"" +
+                                name + "\""};
+  return it->second;
 }
 
 namespace {
@@ -176,6 +192,9 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
                      {"state", tutorial ? tutorial->StateName() : std::string("TutorialIdleState")}};
   std::optional<eng::Vector2> hand = tutorial ? tutorial->PointerScreenPosition() : std::nullopt;
   out["pointer"] = hand ? J::array({Pixel(hand->x), Pixel(hand->y)}) : J(nullptr);
+  J opened = J::array();
+  for (const std::string& link : engine.links.opened()) opened.push_back(link);
+  out["opened"] = std::move(opened);
   return out;
 }
 
@@ -360,6 +379,13 @@ void ScriptDriver::RegisterCommands() {
     app_->engine().input.PushKey(eng::Key::Escape, true);
     RunFrames(1);
     app_->engine().input.PushKey(eng::Key::Escape, false);
+  };
+  commands_["key"] = [this](const Args& a) {
+    NeedArgs(a, 1, "key NAME");
+    const int key = KeyCode(a[1]);
+    app_->engine().input.PushKey(key, true);
+    RunFrames(1);
+    app_->engine().input.PushKey(key, false);
   };
   commands_["screenshot"] = [this](const Args& a) {
     NeedArgs(a, 1, "screenshot FILE");

@@ -82,5 +82,7 @@ class ScriptDriver {
 // Parses a number argument or throws BadLine.
 double ParseNumber(const std::string& text, const char* what);
 long ParseInteger(const std::string& text, const char* what);
+// The engine key code of a `key` command's NAME or throws BadLine.
+int KeyCode(const std::string& name);
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include "engine/data/DataAssets.h"
 #include "engine/input/Input.h"
 #include "engine/loc/Localization.h"
+#include "engine/platform/SystemLinks.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/DrawList.h"
 #include "engine/time/Time.h"
@@ -48,6 +49,8 @@ class Engine {
   IPreferenceStore* prefs = nullptr;
   IAudioDevice* audio = nullptr;   // may stay empty: no sound
   IHaptics* haptics = nullptr;     // may stay empty: no haptics
+  // Addresses and store links opened in the system, and the review flow.
+  SystemLinks links;
   // The folder that holds the player's data (screenshots go there too).
   std::string dataDir = ".";
 

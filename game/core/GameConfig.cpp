@@ -145,6 +145,20 @@ int64_t GameConfig::GetLong(const std::string& key) const {
   return out;
 }
 
+int32_t GameConfig::PromoBonusCoins() const {
+  const std::string* v = config.Find(RC_PROMO_BONUS);
+  int64_t out = -1;
+  if (v) {
+    auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
+    if (ec != std::errc() || p != v->data() + v->size()) out = -1;
+  }
+  if (out >= 0 && out <= MAX_PROMO_BONUS) return static_cast<int32_t>(out);
+  const int32_t own = std::clamp<int32_t>(promoBonus, 0, static_cast<int32_t>(MAX_PROMO_BONUS));
+  eng::Log::Error("GAME CONFIG: \"promo_bonus\" = \"" + (v ? *v : std::string()) + "\" is not a whole number from 0 to " +
+                  std::to_string(MAX_PROMO_BONUS) + "; " + std::to_string(own) + " coins paid");
+  return own;
+}
+
 bool GameConfig::GetBool(const std::string& key) const {
   const std::string* v = config.Find(key);
   if (!v) return false;

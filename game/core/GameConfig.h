@@ -100,6 +100,11 @@ class GameConfig {
   void SetParam(const std::string& key, const char* value) { SetParam(key, std::string(value)); }
   void SetParam(const std::string& key, bool value);
   int64_t GetLong(const std::string& key) const;
+  // The coins the cross-promotion pays: "promo_bonus" when it is a whole number from
+  // 0 to MAX_PROMO_BONUS, else the record's own `promoBonus` (logged). The dictionary
+  // keeps whatever the remote service sent.
+  static constexpr int64_t MAX_PROMO_BONUS = 10000;
+  int32_t PromoBonusCoins() const;
   bool GetBool(const std::string& key) const;
   std::string GetString(const std::string& key) const;
 

@@ -27,6 +27,8 @@
 #include "game/shops/CrystalShop.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
+#include "game/ui/RateMeCheker.h"
+#include "game/ui/WidgetSorter.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WindowsManager.h"
 
@@ -35,6 +37,7 @@ namespace qm {
 // Services the registry creates itself; each later subsystem adds its owner here.
 struct GlobalDataManager::Owned {
   std::unique_ptr<qm::AnalyticsManager> analyticsManager;
+  std::unique_ptr<qm::RateMeCheker> rateMeCheker;
   std::unique_ptr<qm::FieldData> fieldData;
   std::unique_ptr<qm::ExperienceManager> experienceManager;
   std::unique_ptr<qm::CoinsManager> coinsManager;
@@ -186,6 +189,24 @@ void GlobalDataManager::Awake() {
   }
   // 19. skins
   skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
+  // 20. the cross-promotion settings: their promotion chests and the promoted game's store link
+  widgetSorter_ = scenes.FindObjectOfType<qm::WidgetSorter>(true);
+  if (widgetSorter_) {
+    qm::WidgetSorter* ws = widgetSorter_;
+    if (gameManager_) {
+      gameManager_->hooks.takePromoChestRequest = [ws] { return ws->TakeNeedPromo(); };
+      gameManager_->hooks.promotedGameLink = [ws] {
+        const std::string id = ws->GetGameId();
+        return id.empty() ? std::string() : std::string("market://details?id=") + id;
+      };
+    }
+    if (elementDataManager_)
+      elementDataManager_->widgetSorterNewElementUnlocked = [ws](const ElementId& id) { ws->NewElementUnlocked(id); };
+  }
+  if (gameManager_) {
+    eng::SystemLinks* links = &engine().links;
+    gameManager_->hooks.openUrl = [links](const std::string& url) { links->Open(url); };
+  }
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
   // 23. the tutorial, on its own object with its overlay
@@ -220,6 +241,11 @@ void GlobalDataManager::Awake() {
     saveLoad_->seams.getCollection = [c] { return c->openedElements(); };
     saveLoad_->seams.setCollection = [c](CollectionSave saved) { c->SetOpenedElements(std::move(saved)); };
   }
+  // 29. when to ask for a rating
+  owned_->rateMeCheker =
+      std::make_unique<qm::RateMeCheker>(m_config.get(), elementDataManager_, eventManager_.get(), engine().prefs);
+  rateMeCheker_ = owned_->rateMeCheker.get();
+  rateMeCheker_->Init(remoteConfig_);
 }
 
 // Every caller with an analytics slot reports to the front.

@@ -42,6 +42,13 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
+#include "game/ui/MessageBoxCrossPromo.h"
+#include "game/ui/MessageBoxExit.h"
+#include "game/ui/MessageBoxExitGameChina.h"
+#include "game/ui/MessageBoxGDRP.h"
+#include "game/ui/MessageBoxOptions.h"
+#include "game/ui/MessageBoxRateMe.h"
+#include "game/ui/WidgetSorter.h"
 #include "game/ui/UIFooterButtons.h"
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
@@ -113,6 +120,28 @@ void BuildMainScene(eng::Scene& scene) {
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   screen.ReserveBandOn(fieldDrawer);
+  // The small dialogs around the game: options behind the gear, the exit question,
+  // rate-me, the consent notice, and the cross-promotion offer and chest with
+  // the settings they follow.
+  MessageBoxOptions& options = MessageBoxOptions::CreateObject(canvas);
+  if (screen.optionsButton) {
+    MessageBoxOptions* dlg = &options;
+    screen.optionsButton->AddListener([dlg] { dlg->OnClickShow(); });
+  }
+  MessageBoxExit::CreateObject(canvas);
+  MessageBoxRateMe::CreateObject(canvas);
+  MessageBoxGDRP::CreateObject(canvas);
+  MessageBoxCrossPromo& crossPromo = MessageBoxCrossPromo::CreateObject(canvas);
+  if (screen.coinsText) {
+    eng::RectTransform* coins = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
+    eng::Engine* engine = &scene.engine();
+    crossPromo.targetCoinsPositionForFX = [coins, engine] {
+      eng::Rect r = coins->ScreenRect();
+      return eng::Vector2{r.x + r.w * 0.5f, static_cast<float>(engine->screen.height) - (r.y + r.h * 0.5f)};
+    };
+  }
+  MessageBoxExitGameChina::CreateObject(canvas);
+  scene.CreateObject("WidgetSorter").AddComponent<WidgetSorter>();
   // The level and multiplier badges in their places; the income rate under each
   // crystal counter, whose icon shakes while a time warp pays.
   if (screen.levelSlot) LevelIndicator::CreateObject(screen.levelSlot->gameObject(), {0, 0});

@@ -425,9 +425,10 @@ void GameManager::GoToMainMenu() {
 }
 
 void GameManager::OpenPromo() {
-  if (coinsManager && config) coinsManager->AddValue(static_cast<double>(config->GetLong(GameConfig::RC_PROMO_BONUS)));
+  if (coinsManager && config) coinsManager->AddValue(static_cast<double>(config->PromoBonusCoins()));
   if (hooks.sendOpenPromo) hooks.sendOpenPromo();
-  if (hooks.openUrl && !promoUrl.empty()) hooks.openUrl(promoUrl);
+  const std::string url = !promoUrl.empty() ? promoUrl : (hooks.promotedGameLink ? hooks.promotedGameLink() : "");
+  if (hooks.openUrl && !url.empty()) hooks.openUrl(url);
 }
 
 // --- Offline earnings ------------------------------------------------------------------

@@ -85,6 +85,8 @@ class GameManager : public eng::Component {
     std::function<bool()> takePromoChestRequest;
     // Opens an address in the system's browser.
     std::function<void(const std::string& url)> openUrl;
+    // The promoted game's store link, used when `promoUrl` is not set (default: none).
+    std::function<std::string()> promotedGameLink;
     // Builds the pay-cell marker under a parent (default: a plain object named "PayCell").
     std::function<eng::GameObject&(eng::GameObject& parent)> payCellElement;
   };

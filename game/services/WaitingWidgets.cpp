@@ -27,17 +27,26 @@ void WaitAdAnim::Start() {
   SetState(false);
 }
 
-void WaitAdAnim::Update() { Spin(animator, engine().time.UnscaledDeltaTime()); }
+void WaitAdAnim::Update() {
+  const double dt = engine().time.UnscaledDeltaTime();
+  Spin(animator, dt);
+  if (!isAnim) return;
+  waited += dt;
+  if (noVideoLine && waited >= NO_VIDEO_AFTER && !noVideoLine->activeSelf()) noVideoLine->SetActive(true);
+}
 
 void WaitAdAnim::OnDestroy() { engine().tweens().Kill(this); }
 
 void WaitAdAnim::SetState(bool on) {
   if (animator) animator->SetActive(on);
+  // The line comes only after a while of waiting (Update).
+  if (noVideoLine) noVideoLine->SetActive(false);
   for (eng::GameObject* o : disable)
     if (o) o->SetActive(!on);
 }
 
 void WaitAdAnim::StartAnim() {
+  if (!isAnim) waited = 0;
   isAnim = true;
   if (button) button->interactable = false;
   SetState(true);
@@ -75,7 +84,23 @@ WaitAdAnim& WaitAdAnim::CreateOn(eng::Button& button) {
   spinner.preserveAspect = true;
   spinner.raycastTarget = false;
   spinnerObject.SetActive(false);
+  // Under the button, as wide as the button and a half, so the few words fit on one line.
+  auto& lineObject = host.CreateChild("noVideoLine");
+  auto& lineRect = lineObject.AddComponent<eng::RectTransform>();
+  lineRect.anchorMin = {0.5f, 0};
+  lineRect.anchorMax = {0.5f, 0};
+  lineRect.pivot = {0.5f, 1};
+  lineRect.anchoredPosition = {0, -6};
+  lineRect.sizeDelta = {std::max(size.x * 1.5f, 220.f), 30};
+  auto& line = lineObject.AddComponent<eng::Text>();
+  line.SetKey(WaitAdAnim::NO_VIDEO_KEY);
+  line.fontSize = 22;
+  line.bold = true;
+  line.wrap = false;
+  line.color = {0.36f, 0.16f, 0.05f, 1};
+  lineObject.SetActive(false);
   auto& anim = host.AddComponent<WaitAdAnim>();
+  anim.noVideoLine = &lineObject;
   anim.animator = &spinnerObject;
   anim.disable = std::move(parts);
   anim.button = &button;

@@ -3,7 +3,10 @@
 // in place of the button's icon and text, with the button locked. The dialog
 // starts the wait when the player asks for an advert that is not loaded yet and
 // stops it when one has loaded (the button then gives a little punch). The shop
-// row variant hides the row's picture instead and has no button.
+// row variant hides the row's picture instead and has no button. When the
+// wait goes on for a few seconds (no advert to be had), a short line under
+// the button says that no video is available right now; the wait and the
+// dialog's retry go on.
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -18,14 +21,20 @@ namespace qm {
 class WaitAdAnim : public eng::Component {
  public:
   static constexpr float SPIN_DEGREES_PER_SECOND = 270;
+  // Seconds of waiting (real time) before the "no video" line shows.
+  static constexpr double NO_VIDEO_AFTER = 4;
+  static constexpr const char* NO_VIDEO_KEY = "no_video_right_now";
 
   // Designer-set.
   eng::GameObject* animator = nullptr;      // the spinner
   std::vector<eng::GameObject*> disable;    // hidden while waiting (the button's icon, text)
   eng::Button* button = nullptr;
+  eng::GameObject* noVideoLine = nullptr;   // optional: the line under the button
 
   bool isAnim = false;
   bool IsAnim() const { return isAnim; }
+  // Seconds the current wait has lasted.
+  double waited = 0;
 
   // Not waiting: the button usable, the spinner hidden.
   void Start() override;
@@ -39,7 +48,8 @@ class WaitAdAnim : public eng::Component {
   // The spinner shown (on) or the button's own parts (off).
   void SetState(bool on);
 
-  // Puts a spinner "waitAdAnim" on `button`, its children (label, icon) listed in `disable`.
+  // Puts a spinner "waitAdAnim" on `button`, its children (label, icon) listed in
+  // `disable`, and the hidden line "noVideoLine" under it.
   static WaitAdAnim& CreateOn(eng::Button& button);
 };
 

@@ -10,9 +10,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/ElementDataManager.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/TutorialKeys.h"
+#include "game/features/ChestButton.h"
 #include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
@@ -20,7 +22,10 @@
 #include "game/tutorial/TutorialStep01.h"
 #include "game/tutorial/TutorialStep02.h"
 #include "game/tutorial/TutorialStep03.h"
+#include "game/tutorial/TutorialStep04.h"
+#include "game/tutorial/TutorialStep05.h"
 #include "game/ui/MainScreenWidgets.h"
+#include "game/ui/WindowsManager.h"
 
 namespace qm {
 
@@ -109,6 +114,8 @@ void TutorialManager::Awake() {
   if (eventManager && !listening_) {
     eventManager->StartListening(GameEvent_EMPTY_LEVEL_BUILT, ListenerKey::Of(this, "empty level"),
                                  MyEvent::Empty([this] { ChangeState<TutorialStep01>(); }));
+    eventManager->StartListening(GameEvent_RESOURCE_VALUE_CHANGED, this, &TutorialManager::CheckShopTutorial);
+    eventManager->StartListening(GameEvent_CRYSTAL_SHOP_CLOSED, this, &TutorialManager::OnShopClosed);
     listening_ = true;
   }
 }
@@ -122,6 +129,8 @@ void TutorialManager::AddStates() {
   AddState<TutorialStep01>(*this);
   AddState<TutorialStep02>(*this);
   AddState<TutorialStep03>(*this);
+  AddState<TutorialStep04>(*this);
+  AddState<TutorialStep05>(*this);
   SetInitialState<TutorialIdleState>();
 }
 
@@ -139,8 +148,9 @@ void TutorialManager::Destroy() {
 void TutorialManager::DropStates() {
   // The steps listen as themselves, and their tweens move the hand.
   if (eventManager)
-    for (const State* s : std::initializer_list<const State*>{GetState<TutorialIdleState>(), GetState<TutorialStep01>(),
-                                                              GetState<TutorialStep02>(), GetState<TutorialStep03>()})
+    for (const State* s : std::initializer_list<const State*>{
+             GetState<TutorialIdleState>(), GetState<TutorialStep01>(), GetState<TutorialStep02>(),
+             GetState<TutorialStep03>(), GetState<TutorialStep04>(), GetState<TutorialStep05>()})
       if (s) eventManager->StopAllOf(s);
   if (pointer) engine().tweens().Kill(&pointer->gameObject());
   RemoveAllStates();
@@ -195,6 +205,33 @@ void TutorialManager::DisablePointer() {
 void TutorialManager::EnablePointer() {
   if (pointer) pointer->gameObject().SetActive(true);
   if (circle) circle->gameObject().SetActive(true);
+}
+
+void TutorialManager::SetChestButtonFilling(bool on) {
+  if (!chestButton) return;
+  if (auto* filling = chestButton->gameObject().GetComponent<ChestButton>()) filling->SetEnabled(on);
+}
+
+void TutorialManager::CheckShopTutorial() {
+  if (TutorialKeys::IsSet(engine().prefs, TutorialKeys::SHOP_STARTED)) return;
+  if (!elementDataManager || elementDataManager->GetMaxUnlocked(ElementType::Inanimate) < SHOP_TUTORIAL_INDEX ||
+      elementDataManager->GetMaxUnlocked(ElementType::Life) < SHOP_TUTORIAL_INDEX)
+    return;
+  if (!fieldData || !fieldData->HasFreeCell()) return;
+  if (!shopScreen.elementsCanPurchased || !shopScreen.elementsCanPurchased()) return;
+  if (IsInState<TutorialStep04>() || IsInState<TutorialStep05>()) return;
+  if (windowsManager && windowsManager->AnyDlgIsShow()) return;
+  // Stored and the chest button stopped only once the change is taken: a refused
+  // change must not leave the button switched off with no step to switch it on.
+  if (!ChangeState<TutorialStep04>()) return;
+  SetChestButtonFilling(false);
+  if (engine().prefs) engine().prefs->SetInt(TutorialKeys::SHOP_STARTED, 1);
+}
+
+void TutorialManager::OnShopClosed() {
+  if (IsShopTutorialComplete()) return;
+  ChangeState<TutorialIdleState>();
+  if (engine().prefs) engine().prefs->SetInt(TutorialKeys::SHOP_STARTED, 0);
 }
 
 void TutorialManager::SetOverlayEnabled(bool on) {

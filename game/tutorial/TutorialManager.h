@@ -10,6 +10,14 @@
 // hint bubble, the pulsing circle (`circle`) and the hand (`pointer`). Nothing on
 // the overlay takes a press, so whatever the hand points at stays pressable.
 // While a step runs, the main-screen buttons of `buttonsToDisable` are hidden.
+//
+// The shop tutorial (steps 4 and 5) starts at the first resource change that
+// finds both kinds discovered up to index 4, a free cell, an element the shop can
+// sell now, no dialog open and no shop tutorial running or done ("tutorial04");
+// it points at the shop button, then at a row the player can buy, and ends with
+// the purchase ("tutorial05"). A shop closed before that sends the machine back
+// to rest and lets the shop tutorial start again.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +56,8 @@ class TutorialManager : public eng::Component, public StateMachine {
   static constexpr const char* TEXT_STEP1 = "tutorial_taptaptap";
   static constexpr const char* TEXT_STEP2 = "tutorial_open_crate";
   static constexpr const char* TEXT_STEP3 = "tutorial_merge_similar";
+  // Both kinds must be discovered up to this index for the shop tutorial.
+  static constexpr int32_t SHOP_TUTORIAL_INDEX = 4;
 
   // --- Designer-set, in declared order.
   eng::RectTransform* pointer = nullptr;  // the hand; its centre is the point it points at
@@ -70,6 +80,13 @@ class TutorialManager : public eng::Component, public StateMachine {
   GameManager* gameManager = nullptr;
   FieldDrawer* fieldDrawer = nullptr;
   WindowsManager* windowsManager = nullptr;
+
+  // The element shop as the shop tutorial asks it (each may stay empty: no shop).
+  struct ShopScreen {
+    std::function<bool()> elementsCanPurchased;    // an element the player can afford now
+    std::function<void()> scrollToAvailableItem;   // the list jumps to a row the player can buy
+    std::function<eng::GameObject*()> getAvailableItem;  // that row, or nullptr
+  } shopScreen;
 
   // --- The overlay's art (built by CreateObject).
   eng::GameObject* hint = nullptr;  // the bubble around the label and the element picture
@@ -107,6 +124,13 @@ class TutorialManager : public eng::Component, public StateMachine {
   void SetOverlayEnabled(bool on);
   bool OverlayEnabled() const;
   void SetChestButtonInteractable(bool on);
+  // Switches the chest button's filling and taps (its ChestButton component).
+  void SetChestButtonFilling(bool on);
+  // On every resource change: starts the shop tutorial when all its conditions hold.
+  void CheckShopTutorial();
+  // The element shop closed: before the shop tutorial's end, back to rest, and
+  // the shop tutorial may start again.
+  void OnShopClosed();
   // Puts the hand (and the circle and the lit spot) on a screen point (pixels,
   // origin top-left, as the window reports them).
   void PlacePointer(eng::Vector2 screenPx);

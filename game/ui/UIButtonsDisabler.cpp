@@ -24,11 +24,17 @@ void UIButtonsDisabler::OnDestroy() {
 }
 
 void UIButtonsDisabler::Lock() {
-  if (but) but->interactable = false;
+  if (!but) return;
+  if (!locked_) wasInteractable_ = but->interactable;
+  locked_ = true;
+  but->interactable = false;
 }
 
 void UIButtonsDisabler::Unlock() {
-  if (but) but->interactable = true;
+  if (!but || !locked_) return;
+  locked_ = false;
+  // Made usable while locked (its feature opened): it stays usable.
+  if (!but->interactable) but->interactable = wasInteractable_;
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Widgets.h"
 
 #ifndef QM_VERSION
@@ -23,7 +24,7 @@ bool Version::DebugBuild() {
 }
 
 std::string Version::LabelText(const std::string& buildNumber, bool debugBuild) {
-  std::string label = "v" + ApplicationVersion();
+  std::string label = ApplicationVersion();
   if (!buildNumber.empty()) label += "." + buildNumber;
   if (debugBuild) label += "d";
   return label;
@@ -31,7 +32,10 @@ std::string Version::LabelText(const std::string& buildNumber, bool debugBuild) 
 
 std::string Version::ReadBuildNumber(const eng::Engine& engine) {
   std::ifstream in(engine.data.Root() / (std::string(BUILD_NUMBER_RESOURCE) + ".txt"));
-  if (!in) return "";
+  if (!in) {
+    eng::Log::Trace(std::string("VERSION: no ") + BUILD_NUMBER_RESOURCE + " resource; the label shows the version alone");
+    return "";
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   std::string s = ss.str();

@@ -1,6 +1,6 @@
 #pragma once
 // The version label of the main screen (Version): when the scene starts it
-// writes "v" + the application version, then "." + the build number when the
+// writes the application version, then "." + the build number when the
 // text resource "GameVersionCode" (assets/GameVersionCode.txt) holds one, and a
 // trailing "d" in a debug build, into the text on its object.
 #include <string>

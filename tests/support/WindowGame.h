@@ -49,6 +49,8 @@ class WindowGame {
     b.vsync = false;
     b.sound = false;
     b.pictureCache = dir_.path() / "cache";
+    // A game started before goes first: its window and the video driver with it.
+    app_.reset();
     auto clock = std::make_unique<eng::ManualWallClock>();
     clock_ = clock.get();
     app_ = std::make_unique<qm::Application>(o, std::make_unique<eng::SdlBackend>(b), std::move(clock));

@@ -123,6 +123,7 @@ bool SdlBackend::Init(Engine& engine) {
   int w = std::max(64, options_.width), h = std::max(64, options_.height);
   const char* driver = SDL_GetCurrentVideoDriver();
   bool virtualDisplay = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  virtualDisplay_ = virtualDisplay;
   // Nobody looks at a virtual display: its window surface stays plain memory
   // instead of being shown through an OpenGL texture (which starts a whole GL stack).
   if (virtualDisplay) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -181,6 +182,10 @@ bool SdlBackend::Init(Engine& engine) {
     pendingCaptures_.push_back(file);
     return true;
   };
+  // Addresses go to the system's browser or store, except on a virtual display
+  // (tests and captures), where they are only recorded.
+  if (!virtualDisplay_)
+    engine.links.opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   engine.overlays.measureText = [this](std::string_view text, float px) {
     return pictures_ ? pictures_->MeasureText(text, px) : Vector2{0.55f * px * float(text.size()), px};
   };
@@ -194,6 +199,7 @@ void SdlBackend::Shutdown(Engine& engine) {
   if (ownsHaptics_ && engine.haptics == &haptics_) engine.haptics = nullptr;
   ownsHaptics_ = false;
   engine.captureScreen = nullptr;
+  engine.links.opener = nullptr;
   engine.overlays.measureText = nullptr;
   pictures_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);

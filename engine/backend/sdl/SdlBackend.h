@@ -103,6 +103,7 @@ class SdlBackend final : public IBackend {
   SdlBackendOptions options_;
   Engine* engine_ = nullptr;
   bool videoStarted_ = false;
+  bool virtualDisplay_ = false;  // the offscreen or dummy video driver
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool software_ = false;

@@ -387,5 +387,52 @@ TEST_F(FieldDrawerTest, ElementsOnTheFieldMoveWithTheFieldRoot) {
   EXPECT_NEAR(now.y, want.y, 1e-5);
 }
 
+TEST_F(FieldDrawerTest, ScreenResizedComesATenthOfASecondAfterEachFrameThatChanged) {
+  std::vector<double> raised;  // real time of each event
+  bus.StartListening(GameEvent_SCREEN_RESIZED, ListenerKey::Of(this, "resized"),
+                     MyEvent::Empty([&] { raised.push_back(engine.time.RealTime()); }));
+  auto screen = [](int w, int h) {
+    eng::Screen s;
+    s.width = w;
+    s.height = h;
+    s.safeArea = {0, 0, float(w), float(h)};
+    return s;
+  };
+  Load();
+  const double frame = 1.0 / 60;
+  // The first frame always counts as a change.
+  engine.Frame(frame);
+  const double first = engine.time.RealTime();
+  RunReal(0.05);
+  EXPECT_TRUE(raised.empty());
+  RunReal(0.1);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_NEAR(raised[0] - first, 0.1, frame + 1e-9);
+  // Nothing changes: nothing is raised.
+  RunReal(0.5);
+  EXPECT_EQ(raised.size(), 1u);
+  // One change: one event 0.1 s after the frame that saw it.
+  engine.SetScreen(screen(1280, 720));
+  engine.Frame(frame);
+  const double turned = engine.time.RealTime();
+  RunReal(0.3);
+  ASSERT_EQ(raised.size(), 2u);
+  EXPECT_NEAR(raised[1] - turned, 0.1, frame + 1e-9);
+  // A change spread over three frames: one event for each of them.
+  for (int w : {1000, 1100, 1200}) {
+    engine.SetScreen(screen(w, 720));
+    engine.Frame(frame);
+  }
+  RunReal(0.3);
+  EXPECT_EQ(raised.size(), 5u);
+  // The same size and orientation with another safe area is not a resize.
+  eng::Screen notch = screen(1200, 720);
+  notch.safeArea = {40, 0, 1160, 720};
+  engine.SetScreen(notch);
+  RunReal(0.3);
+  EXPECT_EQ(raised.size(), 5u);
+  bus.StopAllOf(this);
+}
+
 }  // namespace
 }  // namespace qm

@@ -363,6 +363,36 @@ TEST_F(RewardedRequestTest, StoppingAWaitingRequestLeavesLaterLoadsAlone) {
   EXPECT_TRUE(calls.end() == std::find(calls.begin(), calls.end(), "buttons locked"));
 }
 
+TEST_F(RewardedRequestTest, AWaitWithNoAdvertSaysSoAfterAFewSecondsAndStillPlaysWhenOneLoads) {
+  ads->SetMode(Mode::None);
+  ads->Init();
+  request.Request();
+  ASSERT_TRUE(wait->IsAnim());
+  ASSERT_NE(wait->noVideoLine, nullptr);
+  Run(WaitAdAnim::NO_VIDEO_AFTER - 0.5);
+  EXPECT_FALSE(wait->noVideoLine->activeSelf());  // a short wait is only the spinner
+  Run(1);
+  EXPECT_TRUE(wait->noVideoLine->activeSelf());
+  auto* line = wait->noVideoLine->GetComponent<eng::Text>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->key, WaitAdAnim::NO_VIDEO_KEY);
+  engine.loc.Load(engine.data.Root() / "locales", "en");
+  EXPECT_EQ(engine.loc.Get(WaitAdAnim::NO_VIDEO_KEY), "No video right now");
+  // The wait and its retry go on: a video that loads at last still plays, and the line goes.
+  ads->SetMode(Mode::Ready);
+  Run(1);
+  EXPECT_FALSE(wait->IsAnim());
+  EXPECT_FALSE(wait->noVideoLine->activeSelf());
+  EXPECT_TRUE(request.Showing());
+  // A new wait starts its count again.
+  Run(6);
+  ads->SetMode(Mode::None);
+  request.Request();
+  Run(1);
+  EXPECT_TRUE(wait->IsAnim());
+  EXPECT_FALSE(wait->noVideoLine->activeSelf());
+}
+
 TEST(WaitAdAnimShopItem, HidesTheRowPictureWhileWaiting) {
   eng::Engine engine;
   engine.scenes.Register("row", [](eng::Scene& s) {

@@ -253,9 +253,9 @@ TEST_F(TextLinkTest, ALinkWithoutAnAddressOrWithoutAnIdWritesAnErrorAndOpensNoth
 
 TEST(VersionLabelTest, ShowsTheVersionWithTheBuildNumberAndTheDebugMark) {
   EXPECT_EQ(Version::ApplicationVersion(), QM_VERSION);
-  EXPECT_EQ(Version::LabelText("", false), "v" + std::string(QM_VERSION));
-  EXPECT_EQ(Version::LabelText("42", false), "v" + std::string(QM_VERSION) + ".42");
-  EXPECT_EQ(Version::LabelText("42", true), "v" + std::string(QM_VERSION) + ".42d");
+  EXPECT_EQ(Version::LabelText("", false), std::string(QM_VERSION));
+  EXPECT_EQ(Version::LabelText("42", false), std::string(QM_VERSION) + ".42");
+  EXPECT_EQ(Version::LabelText("42", true), std::string(QM_VERSION) + ".42d");
   eng::Engine engine;
   auto dir = std::filesystem::temp_directory_path() / "qm_version_label_test";
   std::filesystem::create_directories(dir);
@@ -265,6 +265,9 @@ TEST(VersionLabelTest, ShowsTheVersionWithTheBuildNumberAndTheDebugMark) {
   std::ofstream(dir / "GameVersionCode.txt") << "  137\r\n";
   EXPECT_EQ(Version::ReadBuildNumber(engine), "137");
   std::filesystem::remove_all(dir);
+  // The game ships its build number.
+  eng::Engine shipped;
+  EXPECT_FALSE(Version::ReadBuildNumber(shipped).empty());
 }
 
 // --- Footer buttons ----------------------------------------------------------
@@ -466,6 +469,45 @@ TEST_F(MainScreenParts, DialogsHideTheTopIndicatorsAndTheTutorialLocksTheButtons
   EXPECT_FALSE(button->IsInteractable());
   bus.TriggerEvent(GameEvent_ENABLE_UI_BUTTONS);
   EXPECT_TRUE(button->IsInteractable());
+}
+
+// The tutorial's lock and a footer slot's own lock (its feature not yet open)
+// are two things: lifting the first never lifts the second.
+TEST_F(MainScreenParts, ButtonLocksGiveBackWhatTheButtonWasBefore) {
+  struct Step {
+    enum What { Disable, Enable, FeatureOpens } what;
+  };
+  using S = Step;
+  struct Case {
+    const char* what;
+    bool usableAtFirst;
+    std::vector<Step> steps;
+    bool usableAtEnd;
+  };
+  const Case cases[] = {
+      {"an open button is locked and unlocked", true, {{S::Disable}, {S::Enable}}, true},
+      {"a locked slot stays locked", false, {{S::Disable}, {S::Enable}}, false},
+      {"a locked slot stays locked through two locks", false, {{S::Disable}, {S::Disable}, {S::Enable}}, false},
+      {"an unlock without a lock leaves a locked slot alone", false, {{S::Enable}}, false},
+      {"a lock twice and one unlock frees an open button", true, {{S::Disable}, {S::Disable}, {S::Enable}}, true},
+      {"a feature that opens while locked stays open", false, {{S::Disable}, {S::FeatureOpens}, {S::Enable}}, true},
+      {"a slot opened and then locked comes back open", false, {{S::FeatureOpens}, {S::Disable}, {S::Enable}}, true},
+      {"a lock holds until it is lifted", true, {{S::Disable}}, false},
+  };
+  for (const Case& c : cases) {
+    eng::Button* button = nullptr;
+    Build([&](eng::GameObject& canvas) {
+      button = &AddButton(canvas, "WheelButton", {});
+      button->gameObject().AddComponent<UIButtonsDisabler>().eventManager = &bus;
+    });
+    button->interactable = c.usableAtFirst;
+    for (Step step : c.steps) {
+      if (step.what == S::Disable) bus.TriggerEvent(GameEvent_DISABLE_UI_BUTTONS);
+      if (step.what == S::Enable) bus.TriggerEvent(GameEvent_ENABLE_UI_BUTTONS);
+      if (step.what == S::FeatureOpens) button->interactable = true;  // what the feature's hider does
+    }
+    EXPECT_EQ(button->IsInteractable(), c.usableAtEnd) << c.what;
+  }
 }
 
 }  // namespace

@@ -264,17 +264,26 @@ void ScriptDriver::Drag(eng::Vector2 from, eng::Vector2 to) {
   Pointer(int(eng::PointerPhase::Up), to);
 }
 
-void ScriptDriver::Click(const std::string& path) {
-  eng::Engine& engine = app_->engine();
+eng::GameObject* ScriptDriver::FindUnique(eng::Engine& engine, const std::string& path, std::string& error) {
   std::vector<eng::GameObject*> found;
   if (eng::Scene* s = engine.scenes.Current()) found = s->FindBySuffix(path);
   for (eng::GameObject* o : engine.scenes.Persistent().FindBySuffix(path)) found.push_back(o);
-  if (found.empty()) throw BadLine{"no UI object " + path};
-  if (found.size() > 1)
-    throw BadLine{path + " is ambiguous: " + std::to_string(found.size()) + " objects end with it (" +
-                  found[0]->HierarchyPath() + ", " + found[1]->HierarchyPath() + (found.size() > 2 ? ", ..." : "") +
-                  ")"};
-  eng::GameObject* target = found[0];
+  if (found.empty()) {
+    error = "no UI object " + path;
+    return nullptr;
+  }
+  if (found.size() > 1) {
+    error = path + " is ambiguous: " + std::to_string(found.size()) + " objects end with it (" +
+            found[0]->HierarchyPath() + ", " + found[1]->HierarchyPath() + (found.size() > 2 ? ", ..." : "") + ")";
+    return nullptr;
+  }
+  return found[0];
+}
+
+void ScriptDriver::Click(const std::string& path) {
+  std::string error;
+  eng::GameObject* target = FindUnique(app_->engine(), path, error);
+  if (!target) throw BadLine{error};
   auto* selectable = target->GetComponent<eng::Selectable>();
   auto* rect = target->GetComponent<eng::RectTransform>();
   if (!selectable || !rect || !selectable->IsInteractable()) {

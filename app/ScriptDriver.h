@@ -43,6 +43,10 @@ class ScriptDriver {
   // The game state as the `dump` command prints it.
   static nlohmann::ordered_json Dump(eng::Engine& engine);
 
+  // The one object whose path ends with `path` (whole object names joined by
+  // "/"), or null with `error` saying why (none, or several).
+  static eng::GameObject* FindUnique(eng::Engine& engine, const std::string& path, std::string& error);
+
   // Thrown by a command for a bad argument; becomes "line N: <message>".
   struct BadLine {
     std::string message;

@@ -93,9 +93,12 @@ std::vector<TextRun> Text::ParseRich(const std::string& s, float baseSize) {
           return ec == std::errc() && p == tag.data() + tag.size();
         };
         float v = 0;
+        // <size=N> in points, <size=N%> relative to the text's own size.
+        const bool percent = tag.size() > 6 && tag.back() == '%';
+        if (percent) tag.pop_back();
         if (tag.rfind("size=", 0) == 0 && number(5, v)) {
           flush();
-          sizes.push_back(v);
+          sizes.push_back(percent ? baseSize * v / 100 : v);
           i = close + 1;
           continue;
         }

@@ -71,6 +71,7 @@ std::optional<GameConfig> GameConfig::FromJson(const nlohmann::json& j, const st
   c.appsflyerKeyAndroid = r.String("appsflyerKeyAndroid");
   c.appsflyerAPPAndroidID = r.String("appsflyerAPPAndroidID");
   c.d2dAppIdAndroid = r.String("d2dAppIdAndroid");
+  c.cheatCode = r.String("cheatCode");
   c.crossPromoEnable = r.Bool("crossPromoEnable", c.crossPromoEnable);
   c.serverURL = r.String("serverURL");
   c.wheelFortuneVideoPerDay = static_cast<int32_t>(r.Int("wheelFortuneVideoPerDay", c.wheelFortuneVideoPerDay));

@@ -74,6 +74,8 @@ class GameConfig {
   int32_t wheelFortuneSpinCost = 2;
   int32_t astronautBonusCoinsCost = 2;
   std::string urlGDPR;
+  // The tap sequence of the tester cheat mode (digits of its tap zones); empty: no cheat mode.
+  std::string cheatCode;
   OrderedStringMap config;
   // The asset file the record was read from (named by loaders' log lines).
   std::string file;

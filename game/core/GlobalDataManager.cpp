@@ -22,8 +22,10 @@
 #include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/CheatManager.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/persistence/SaveLoad.h"
+#include "game/shops/CoinShop.h"
 #include "game/shops/CrystalShop.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
@@ -43,6 +45,7 @@ struct GlobalDataManager::Owned {
   std::unique_ptr<qm::CoinsManager> coinsManager;
   std::unique_ptr<qm::VibrationManager> vibrationManager;
   std::unique_ptr<qm::AudioManager> audioManager;
+  std::unique_ptr<qm::CoinShop> coinShop;
   std::unique_ptr<qm::CrystalShop> crystalShop;
   std::unique_ptr<qm::SaveLoad> saveLoad;
   std::unique_ptr<qm::CollectionManager> collectionManager;
@@ -87,6 +90,10 @@ void GlobalDataManager::Awake() {
     services.scheduler = &engine().scheduler();
     services.dataDir = engine().dataDir;
     services.appVersion = QM_VERSION;
+    services.lastCoinShopCommodity = [this] {
+      const qm::Commodity* c = coinShop_ ? coinShop_->LastCommodity() : nullptr;
+      return c ? c->GetID() : std::string();
+    };
     owned_->analyticsManager = std::make_unique<qm::AnalyticsManager>(std::move(services));
     analyticsManager_ = owned_->analyticsManager.get();
   }
@@ -207,12 +214,29 @@ void GlobalDataManager::Awake() {
     eng::SystemLinks* links = &engine().links;
     gameManager_->hooks.openUrl = [links](const std::string& url) { links->Open(url); };
   }
+  // 22. the testers' cheat mode (the element shop reads it)
+  cheatManager_ = scenes.FindObjectOfType<qm::CheatManager>(true);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
   // 23. the tutorial, on its own object with its overlay
   tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
   // 24. the A/B test groups
   abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
+  // 25. the coin shop
+  {
+    qm::CoinShop::Services s;
+    s.coinsManager = coinsManager_;
+    s.boostManager = boosterManager_;
+    s.eventManager = eventManager_.get();
+    s.adProvider = adProvider_;
+    s.gameConfig = Config();
+    s.resourceManager = resourceManager_;
+    s.prefs = engine().prefs;
+    s.clock = engine().wallClock;
+    s.abTests = abTestManager_;
+    owned_->coinShop = std::make_unique<qm::CoinShop>(s);
+    coinShop_ = owned_->coinShop.get();
+  }
   // 26. the element shop
   owned_->crystalShop = std::make_unique<qm::CrystalShop>(
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,

@@ -35,11 +35,17 @@
 #include "game/services/ABTestMagager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/FakeAdProvider.h"
+#include "game/services/CheatAction.h"
+#include "game/services/CheatManager.h"
+#include "game/services/CustomCapture.h"
+#include "game/services/DebugPanel.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/shops/CrystalShopIndicators.h"
 #include "game/shops/CrystalShopUI.h"
+#include "game/shops/MessageBoxCoinShop.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/DialogBuilder.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MessageBoxCrossPromo.h"
@@ -82,15 +88,21 @@ void BuildMainScene(eng::Scene& scene) {
   scene.CreateObject("ABTestMagager").AddComponent<ABTestMagager>();
   // The game controller and the pool its element objects come from.
   auto& gameManagerObject = scene.CreateObject("GameManager");
-  // The C key drops a standard chest, as a full chest button does.
+  // The testers' cheat mode; with it on, the C key drops a standard chest, as a
+  // full chest button does.
+  auto& cheats = scene.CreateObject("CheatManager").AddComponent<CheatManager>();
   auto& chestKey = gameManagerObject.AddComponent<HotKey>();
   chestKey._key = 'c';
   {
     eng::GameObject* owner = &gameManagerObject;
-    chestKey.OnKeyDown.AddListener([owner] {
+    CheatManager* cheatManager = &cheats;
+    chestKey.OnKeyDown.AddListener([owner, cheatManager] {
+      if (!cheatManager->cheatEnable) return;
       if (auto* gm = owner->GetComponent<GameManager>()) gm->AddStandartChest(BoxType::CHEST);
     });
   }
+  // The S key captures the screen into the data folder's "screenshots".
+  gameManagerObject.AddComponent<CustomCapture>();
   auto& gameManager = gameManagerObject.AddComponent<GameManager>();
   gameManager.elementsPool = &gameManagerObject.CreateChild("ElementsPool").AddComponent<Pool>();
   Element::CreateObject(scene, &gameManager.elementsPool->gameObject());  // the pool's template
@@ -117,8 +129,11 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
   MessageBoxTimeWarp::CreateObject(canvas);
+  // The coin shop.
+  MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
+  MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
   // The small dialogs around the game: options behind the gear, the exit question,
   // rate-me, the consent notice, and the cross-promotion offer and chest with
@@ -141,6 +156,21 @@ void BuildMainScene(eng::Scene& scene) {
     };
   }
   MessageBoxExitGameChina::CreateObject(canvas);
+  // The cheat mode's invisible tap zones at the screen's edges, beside the field,
+  // and the hidden debug panel holding the cheat test buttons.
+  CheatAction::CreateObject(canvas, "1", {0, 0.5f}, {40, 200}, {20, 0});
+  CheatAction::CreateObject(canvas, "2", {1, 0.5f}, {40, 200}, {-20, 0});
+  CheatAction::CreateObject(canvas, "3", {0, 0.3f}, {40, 160}, {20, 0});
+  DebugPanel& debug = DebugPanel::CreateObject(canvas);
+  cheats.evoluteElementBtn = &AddButton(debug.gameObject(), "evoluteElementBtn", {100, 60}, {-110, -120}, "");
+  cheats.evoluteRandomElementBtn = &AddButton(debug.gameObject(), "evoluteRandomElementBtn", {100, 60}, {0, -120}, "");
+  cheats.incrementLevelBtn = &AddButton(debug.gameObject(), "incrementLevelBtn", {100, 60}, {110, -120}, "");
+  {
+    CheatManager* cheatManager = &cheats;
+    cheats.evoluteElementBtn->AddListener([cheatManager] { cheatManager->EvoluteElement(); });
+    cheats.evoluteRandomElementBtn->AddListener([cheatManager] { cheatManager->EvoluteRandomElement(); });
+    cheats.incrementLevelBtn->AddListener([cheatManager] { cheatManager->IncrementLevel(); });
+  }
   scene.CreateObject("WidgetSorter").AddComponent<WidgetSorter>();
   // The level and multiplier badges in their places; the income rate under each
   // crystal counter, whose icon shakes while a time warp pays.

@@ -146,4 +146,13 @@ std::string DoubleExtension::ToShortenedString(double value, const eng::Localiza
   return ToShortenedString(value, localization.DecimalSeparator());
 }
 
+std::string DoubleExtension::ToDecimalString(double value) {
+  if (std::isnan(value)) return "0";
+  if (std::isinf(value)) return value > 0 ? "\u221e" : "-\u221e";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
 }  // namespace qm

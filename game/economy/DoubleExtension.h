@@ -33,6 +33,9 @@ struct DoubleExtension {
   // `decimalSeparator` is the player's; the C library's locale plays no part.
   static std::string ToShortenedString(double value, char decimalSeparator = '.');
   static std::string ToShortenedString(double value, const eng::Localization& localization);
+  // The shortest decimal text that reads back as `value`, with a point: 2 -> "2",
+  // 2.5 -> "2.5", 1e21 -> "1e+21". Not-a-number shows "0", the infinities "∞" / "-∞".
+  static std::string ToDecimalString(double value);
 };
 
 }  // namespace qm

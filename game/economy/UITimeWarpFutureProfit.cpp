@@ -32,7 +32,7 @@ void UITimeWarpFutureProfit::PayTo(double remaining) {
   const double step = rewardLastVal - remaining;
   rewardLastVal = remaining;
   reward = remaining;
-  if (step > 0 && resourceManager) resourceManager->AddResourceValue(resource, step);
+  if (step > 0 && paysOut && resourceManager) resourceManager->AddResourceValue(resource, step);
 }
 
 void UITimeWarpFutureProfit::StartTimeWarp(float animationTime) {

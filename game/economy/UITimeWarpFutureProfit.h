@@ -29,6 +29,8 @@ class UITimeWarpFutureProfit : public eng::Component {
   ResourceManager* resourceManager = nullptr;
 
   float m_duration = 0;  // seconds of the prize's time warp
+  // False: the countdown only shows a reward that was paid at once elsewhere.
+  bool paysOut = true;
   double reward = 0;          // what is still to be paid (shown)
   double rewardLastVal = 0;   // the reward when the last step paid
 

@@ -22,7 +22,10 @@ void CustomCapture::Update() {
   eng::Log::Info(e.dataDir);
   eng::Log::Info("Screen Captured");
   eng::WallTime now = e.wallClock ? e.wallClock->Now() : eng::SystemWallClock().Now();
-  std::string file = (std::filesystem::path(e.dataDir) / FileName(now)).string();
+  const std::filesystem::path folder = std::filesystem::path(e.dataDir) / FOLDER;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string file = (folder / FileName(now)).string();
   if (!e.captureScreen) {
     eng::Log::Error("CUSTOM CAPTURE: there is no screen to capture to " + file);
     return;

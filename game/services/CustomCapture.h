@@ -1,7 +1,7 @@
 #pragma once
 // The screenshot key: when S goes down, the data folder and "Screen Captured"
 // go to the log and the screen is captured to
-// "<data folder>/screenshot_H-M-S.png" with the current UTC hour, minute and
+// "<data folder>/screenshots/screenshot_H-M-S.png" with the current UTC hour, minute and
 // second (two captures in the same second write the same file).
 #include <string>
 
@@ -12,6 +12,7 @@ namespace qm {
 
 class CustomCapture : public eng::Component {
  public:
+  static constexpr const char* FOLDER = "screenshots";
   int key = 's';
 
   void Update() override;

@@ -40,7 +40,11 @@ class GameScreenTest : public ::testing::Test {
     registry_ = game_.registry();
   }
   void Frames(int n) { game_.Frames(n); }
-  void Capture() { ASSERT_TRUE(game_.Capture("game_screen")); }
+  // One picture per test: the tests run side by side and must not write one file.
+  void Capture() {
+    ASSERT_TRUE(game_.Capture(std::string("game_screen_") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  }
   // The colour at a point of the world picture, given in the field view's
   // screen coordinates (origin bottom-left).
   Rgb At(eng::Vector2 bottomUp) const {

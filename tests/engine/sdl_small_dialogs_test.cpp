@@ -3,6 +3,8 @@
 // buttons where the model puts them (pictures in screenshots/ to look at).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
@@ -93,6 +95,28 @@ TEST_P(SmallDialogsScreenTest, CrossPromoOfferShowsItsBonusButton) {
 INSTANTIATE_TEST_SUITE_P(Orientations, SmallDialogsScreenTest,
                          ::testing::Values(Shape{"portrait", 720, 1280}, Shape{"landscape", 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(ScreenshotKeyTest, SWritesAPictureIntoTheDataFoldersScreenshots) {
+  qmtest::WindowGame game;
+  ASSERT_TRUE(game.Start(720, 1280));
+  game.Frames(5);
+  game.engine().input.PushKey('s', true);
+  game.Frames(1);
+  game.engine().input.PushKey('s', false);
+  game.Frames(2);
+  const auto folder = std::filesystem::path(game.engine().dataDir) / "screenshots";
+  ASSERT_TRUE(std::filesystem::is_directory(folder));
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".png" && entry.file_size() > 0) ++pictures;
+  EXPECT_EQ(pictures, 1);
+}
 
 }  // namespace
 }  // namespace qm

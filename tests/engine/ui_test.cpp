@@ -186,6 +186,11 @@ TEST(RichTextTest, SizeSpriteAndLineBreakTags) {
   auto plain = Text::ParseRich("a <b>c <size=x>d", 10);
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(plain[0].text, "a <b>c <size=x>d");
+  // A size in percent is relative to the text's own size.
+  auto relative = Text::ParseRich("x<size=120%>4h", 30);
+  ASSERT_EQ(relative.size(), 2u);
+  EXPECT_FLOAT_EQ(relative[1].size, 36);
+  EXPECT_EQ(relative[1].text, "4h");
 }
 
 }  // namespace

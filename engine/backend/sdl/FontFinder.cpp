@@ -1,5 +1,16 @@
 #include "engine/backend/sdl/FontFinder.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace eng {
+
+// The browser build packs its two fonts with the game.
+FontFiles FindFonts() { return FontFiles{"/fonts/emoji.ttf", "/fonts/text.ttf"}; }
+
+}  // namespace eng
+
+#else
+
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
@@ -51,3 +62,5 @@ FontFiles FindFonts() {
 }
 
 }  // namespace eng
+
+#endif

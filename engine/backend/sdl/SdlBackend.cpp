@@ -128,7 +128,12 @@ bool SdlBackend::Init(Engine& engine) {
   // instead of being shown through an OpenGL texture (which starts a whole GL stack).
   if (virtualDisplay) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect usable;
-  if (!virtualDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+#ifdef __EMSCRIPTEN__
+  const bool fitDesktop = false;  // in a page the window is the canvas, sized by the page
+#else
+  const bool fitDesktop = !virtualDisplay;
+#endif
+  if (fitDesktop && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     // Keep the shape, fit the desktop (a 1280-point-tall window does not fit every screen).
     double k = std::min({1.0, 0.92 * usable.h / h, 0.92 * usable.w / w});
     w = static_cast<int>(w * k);

@@ -2,6 +2,8 @@
 // the timing of double clicks and double taps.
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <cmath>
 #include <vector>
 
@@ -184,7 +186,8 @@ TEST_F(HotKeyTest, CaptureKeyWritesToADataFolderFileNamedByTheUtcTime) {
   // 2026-01-01 13:05:09 UTC (local time two hours ahead: the name uses UTC).
   eng::ManualWallClock clock((1767225600LL + 13 * 3600 + 5 * 60 + 9) * 1000000, 7200);
   engine.wallClock = &clock;
-  engine.dataDir = "/tmp/player data";
+  qmtest::TempDir data("qm-player data");
+  engine.dataDir = data.path().string();
   std::vector<std::string> captured;
   engine.captureScreen = [&](const std::string& f) {
     captured.push_back(f);
@@ -198,9 +201,9 @@ TEST_F(HotKeyTest, CaptureKeyWritesToADataFolderFileNamedByTheUtcTime) {
   engine.input.PushKey('s', false);
   Frame();
   ASSERT_EQ(captured.size(), 1u);
-  EXPECT_EQ(captured[0], "/tmp/player data/screenshot_13-5-9.png");
+  EXPECT_EQ(captured[0], (data.path() / "screenshots" / "screenshot_13-5-9.png").string());
   EXPECT_EQ(capture.lastFile(), captured[0]);
-  EXPECT_TRUE(log.Contains("/tmp/player data\nScreen Captured")) << log.Text();
+  EXPECT_TRUE(log.Contains(data.path().string() + "\nScreen Captured")) << log.Text();
   // Two captures in the same second write the same file.
   clock.Advance(0.5);
   engine.input.PushKey('s', true);

@@ -296,7 +296,9 @@ void ScriptDriver::Click(const std::string& path) {
   eng::Rect r = rect->ScreenRect();
   eng::Vector2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   Pointer(int(eng::PointerPhase::Down), centre);
-  Pointer(int(eng::PointerPhase::Up), centre);
+  // Released where the object is now: a view that scrolls by itself may have moved it.
+  r = rect->ScreenRect();
+  Pointer(int(eng::PointerPhase::Up), {r.x + r.w * 0.5f, r.y + r.h * 0.5f});
 }
 
 void ScriptDriver::RunFrames(long frames) {

@@ -29,8 +29,9 @@ void ScrollRect::ScrollToShow(const RectTransform& target) {
   if (!content || !view) return;
   const Rect v = view->CanvasRect(), t = target.CanvasRect();
   Vector2 p = content->anchoredPosition;
-  if (horizontal && (t.x < v.x || t.x + t.w > v.x + v.w)) p.x += (v.x + v.w * 0.5f) - (t.x + t.w * 0.5f);
-  if (vertical && (t.y < v.y || t.y + t.h > v.y + v.h)) p.y += (v.y + v.h * 0.5f) - (t.y + t.h * 0.5f);
+  const Vector2 centre{t.x + t.w * 0.5f, t.y + t.h * 0.5f};
+  if (horizontal && (centre.x < v.x || centre.x > v.x + v.w)) p.x += (v.x + v.w * 0.5f) - centre.x;
+  if (vertical && (centre.y < v.y || centre.y > v.y + v.h)) p.y += (v.y + v.h * 0.5f) - centre.y;
   velocity_ = {};
   SetContentPosition(p);
 }

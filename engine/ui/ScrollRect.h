@@ -20,9 +20,9 @@ class ScrollRect : public Component {
   void SetContentPosition(Vector2 p);
   // How far the content can move (0 when it fits in the view).
   Vector2 ScrollRange() const;
-  // Moves the content so that `target` (inside it) lies in the view: a target
-  // partly or wholly outside comes to the view's middle, as far as the content
-  // reaches; one already inside stays put. Stops any inertia.
+  // Moves the content so that `target` (inside it) can be pressed: a target whose
+  // centre lies outside the view comes to the view's middle, as far as the content
+  // reaches; one whose centre shows stays put. Stops any inertia.
   void ScrollToShow(const RectTransform& target);
 
   // Pointer drag in canvas units (the UI system calls these).

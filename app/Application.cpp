@@ -108,24 +108,42 @@ Application::~Application() {
 }
 
 bool Application::Start() {
+  failure_.clear();
+  if (StartSteps()) return true;
+  if (failure_.empty() && engine_ && !engine_->failure.empty()) failure_ = engine_->failure;
+  if (failure_.empty()) failure_ = "The game could not start; the reason is in its log.";
+  // Nothing of a run that never stood is saved: no quitting work, no commit.
+  if (engine_) {
+    if (store_) store_->Abandon();
+    if (backendUp_) backend_->Shutdown(*engine_);
+    engine_.reset();
+  }
+  backendUp_ = false;
+  store_.reset();
+  return false;
+}
+
+bool Application::StartSteps() {
   eng::Log::SetTraceEnabled(options_.trace);
+  if (!options_.assetsDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
+      eng::Log::Error("QUILLMOOR: the designer data folder " + options_.assetsDir + " is not a folder");
+      failure_ = "The designer data folder " + options_.assetsDir + " (--assets) is not a folder.";
+      return false;
+    }
+  }
   store_ = eng::SqlitePreferenceStore::Open(dataDir_, clock_.get());
   if (!store_) {
     eng::Log::Error("QUILLMOOR: cannot open the player's data in " + dataDir_);
+    failure_ = "Your progress in " + dataDir_ + " cannot be opened, so the game cannot start.";
     return false;
   }
   engine_ = std::make_unique<eng::Engine>();
   engine_->wallClock = clock_.get();
   engine_->prefs = store_.get();
   engine_->dataDir = dataDir_;
-  if (!options_.assetsDir.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
-      eng::Log::Error("QUILLMOOR: the designer data folder " + options_.assetsDir + " is not a folder");
-      return false;
-    }
-    engine_->data.SetRoot(options_.assetsDir);
-  }
+  if (!options_.assetsDir.empty()) engine_->data.SetRoot(options_.assetsDir);
   if (options_.headless) {
     // Headless play runs far faster than real time: commit at the real-time pace
     // of the window's frames instead of every simulated frame.
@@ -135,13 +153,21 @@ bool Application::Start() {
       return duration<double>(steady_clock::now().time_since_epoch()).count();
     };
   }
+  // The texts are designer data the game cannot be shown without.
   engine_->loc.Load(engine_->data.Root() / "locales", "en");
+  if (!engine_->loc.Problems().empty()) {
+    failure_ = "The game's own data is missing or damaged, so it cannot start (" + engine_->loc.Problems().front() +
+               "). Your progress is untouched; reinstalling the game mends this.";
+    return false;
+  }
   MyRandom::SetClock(clock_.get());
   if (options_.seed) MyRandom::SetSeed(*options_.seed);
   if (!backend_->Init(*engine_)) {
     eng::Log::Error("QUILLMOOR: the platform could not be set up");
+    failure_ = "The game's window could not be opened.";
     return false;
   }
+  backendUp_ = true;
   RegisterGameScenes(engine_->scenes);
   if (!engine_->scenes.LoadSceneNow(StartScene::SCENE_NAME)) return false;
   // The start scene loads the configuration and asks for the main scene; one

@@ -40,8 +40,11 @@ class Application {
   ~Application();
 
   // Opens the store, sets up the engine and runs the start scene until the main
-  // scene stands. False when the game cannot start (the reason is logged).
+  // scene stands. False when the game cannot start: the reason is logged and kept
+  // in Failure(), and nothing of the attempt is saved.
   bool Start();
+  // Why the last Start() failed, in the player's words; empty after a good start.
+  const std::string& Failure() const { return failure_; }
   // One frame of `seconds`: events, engine frame, drawing.
   bool Frame(double seconds);
   // Quits as the player would: the quit notice, commit, unload.
@@ -64,6 +67,10 @@ class Application {
   std::unique_ptr<eng::IWallClock> clock_;
   std::unique_ptr<eng::SqlitePreferenceStore> store_;
   std::unique_ptr<eng::Engine> engine_;
+  std::string failure_;
+  bool backendUp_ = false;
+
+  bool StartSteps();
 };
 
 }  // namespace qm

@@ -79,7 +79,8 @@ ScriptDriver::~ScriptDriver() = default;
 bool ScriptDriver::StartApp() {
   app_ = makeApp_();
   if (!app_ || !app_->Start()) {
-    err_ << "quillmoor: the game could not start" << std::endl;
+    startFailure_ = app_ ? app_->Failure() : std::string("no game to start");
+    err_ << "quillmoor: the game could not start: " << startFailure_ << std::endl;
     return false;
   }
   ApplyAdsMode();

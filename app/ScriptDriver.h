@@ -32,6 +32,9 @@ class ScriptDriver {
   int Run(std::istream& in);
 
   Application* app() { return app_.get(); }
+  // Why the game could not start (at the beginning, or again after restart or kill);
+  // empty while every start went well.
+  const std::string& StartFailure() const { return startFailure_; }
 
   // Called after every start of the game (the first, restart, kill) with the fresh run.
   std::function<void(Application&)> onAppStarted;
@@ -81,6 +84,7 @@ class ScriptDriver {
   bool quit_ = false;
   double frameRemainder_ = 0;
   AdsMode adsMode_ = AdsMode::Ready;
+  std::string startFailure_;
 };
 
 // Parses a number argument or throws BadLine.

@@ -28,6 +28,8 @@ eng::Screen HeadlessScreen(const qm::AppOptions& options) {
 #ifdef QM_WITH_SDL
 namespace {
 
+constexpr const char* kTitle = "Quillmoor Idle";
+
 eng::SdlBackendOptions WindowOptions(const qm::AppOptions& options) {
   eng::SdlBackendOptions b;
   b.width = options.width;
@@ -39,7 +41,8 @@ eng::SdlBackendOptions WindowOptions(const qm::AppOptions& options) {
 int RunWindow(const qm::AppOptions& options) {
   qm::Application app(options, std::make_unique<eng::SdlBackend>(WindowOptions(options)), std::make_unique<eng::SystemWallClock>());
   if (!app.Start()) {
-    std::cerr << "quillmoor: the game could not start\n";
+    std::cerr << "quillmoor: the game could not start: " << app.Failure() << "\n";
+    app.backend().ShowMessage(kTitle, app.Failure(), {});
     return 1;
   }
   using Clock = std::chrono::steady_clock;
@@ -109,7 +112,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     qm::ScriptDriver driver(makeApp, sharedClock, std::cout, std::cerr);
-    return driver.Run(script);
+    int status = driver.Run(script);
+    if (!driver.StartFailure().empty() && driver.app())
+      driver.app()->backend().ShowMessage(kTitle, driver.StartFailure(), {});
+    return status;
   }
   return RunWindow(options);
 #else

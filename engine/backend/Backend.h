@@ -4,6 +4,7 @@
 // scene and presents it. The SDL backend opens a real window; the headless one
 // has none and is driven by scripts.
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -24,6 +25,16 @@ class IBackend {
   // Seconds the frame loop should wait before the next frame (pacing); 0 for none.
   virtual double FrameWait(double frameSeconds) { (void)frameSeconds; return 0; }
   virtual void Shutdown(Engine& engine) { (void)engine; }
+  // Tells the player `text` in a box of the system, outside the game's own screens
+  // (the game cannot start, or is about to lose progress), and waits for one of
+  // `buttons` (an OK button when empty). Returns the index of the button pressed,
+  // or -1 when no box can be shown (headless, or the system refused).
+  virtual int ShowMessage(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) {
+    (void)title;
+    (void)text;
+    (void)buttons;
+    return -1;
+  }
 };
 
 }  // namespace eng

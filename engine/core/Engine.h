@@ -97,6 +97,14 @@ class Engine {
     quitRequested = true;
     if (status != 0) exitStatus = status;
   }
+  // Stops the run with `status` because of `reason`, a sentence for the player (the
+  // window shows it before closing, headless runs print it on standard error). The
+  // first reason given is kept.
+  std::string failure;
+  void Fail(std::string reason, int status = 1) {
+    if (failure.empty()) failure = std::move(reason);
+    RequestQuit(status);
+  }
 
  private:
   void EndFrameCommit();

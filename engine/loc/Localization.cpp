@@ -9,24 +9,26 @@
 
 namespace eng {
 namespace {
-bool LoadTable(const std::filesystem::path& file, std::unordered_map<std::string, std::string>& into) {
-  std::string problem;
-  if (!IsReadableFile(file, problem)) {
-    if (problem != "missing asset") Log::Error("LOCALIZATION: " + file.string() + " " + problem + "; skipped");
+// Reads one table into `into`; false when the file cannot be used, with `problems`
+// told why (a missing file only when `required`).
+bool LoadTable(const std::filesystem::path& file, std::unordered_map<std::string, std::string>& into,
+               bool required, std::vector<std::string>& problems) {
+  auto problem = [&](const std::string& what) {
+    Log::Error("LOCALIZATION: " + file.string() + " " + what + "; skipped");
+    problems.push_back(file.string() + ": " + what);
     return false;
+  };
+  std::string why;
+  if (!IsReadableFile(file, why)) {
+    if (why == "missing asset" && !required) return false;
+    return problem(why);
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("LOCALIZATION: " + file.string() + " cannot be opened; skipped");
-    return false;
-  }
+  if (!in) return problem("cannot be opened");
   std::string error;
   auto parsed = ParseJson(in, error);
-  if (!parsed || !parsed->is_object()) {
-    Log::Error("LOCALIZATION: " + file.string() + " is not a JSON object" + (parsed ? "" : " (" + error + ")") +
-               "; skipped");
-    return false;
-  }
+  if (!parsed) return problem(error);
+  if (!parsed->is_object()) return problem("is not a JSON object");
   const nlohmann::json& j = *parsed;
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.value().is_string()) {
@@ -41,7 +43,8 @@ bool LoadTable(const std::filesystem::path& file, std::unordered_map<std::string
 
 bool Localization::Load(const std::filesystem::path& localesDir, const std::string& language) {
   language_ = language;
-  bool any = LoadTable(localesDir / (language + ".json"), table_);
+  problems_.clear();
+  bool any = LoadTable(localesDir / (language + ".json"), table_, true, problems_);
   std::error_code ec;
   auto dir = localesDir / language;
   if (std::filesystem::is_directory(dir, ec)) {
@@ -49,7 +52,7 @@ bool Localization::Load(const std::filesystem::path& localesDir, const std::stri
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
       if (it->path().extension() == ".json") files.insert(it->path());
     if (ec) Log::Error("LOCALIZATION: cannot list " + dir.string() + ": " + ec.message());
-    for (auto& f : files) any = LoadTable(f, table_) || any;
+    for (auto& f : files) any = LoadTable(f, table_, false, problems_) || any;
   }
   if (!any) Log::Error("LOCALIZATION: no tables for language " + language + " in " + localesDir.string());
   return any;

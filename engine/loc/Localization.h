@@ -7,14 +7,19 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
 class Localization {
  public:
   // Loads the tables of `language` from `localesDir`; returns false (with a log
-  // line) when nothing could be read. Missing or malformed files are skipped.
+  // line) when nothing could be read. Missing or malformed files are skipped and
+  // listed in Problems().
   bool Load(const std::filesystem::path& localesDir, const std::string& language = "en");
+  // "file: what is wrong" for each table of the last Load that could not be used:
+  // "<lang>.json" missing, or any table that is not a readable JSON object.
+  const std::vector<std::string>& Problems() const { return problems_; }
 
   // Adds or replaces one entry (tests, generated texts).
   void Set(const std::string& key, const std::string& text) { table_[key] = text; }
@@ -30,6 +35,7 @@ class Localization {
 
  private:
   std::unordered_map<std::string, std::string> table_;
+  std::vector<std::string> problems_;
   mutable std::set<std::string> reported_;
   mutable std::mutex reportMutex_;
   std::string language_ = "en";

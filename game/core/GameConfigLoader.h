@@ -17,7 +17,11 @@ class GameConfigLoader : public eng::Component {
 };
 
 // Loads "configs/Quillmoor_IdleConfig" and applies the saved overrides; on a
-// missing or malformed asset logs one line naming the file and returns nothing.
-std::shared_ptr<GameConfig> LoadGameConfig(eng::Engine& engine);
+// missing or malformed asset logs one line naming the file and returns nothing
+// (with `failure` filled when given).
+std::shared_ptr<GameConfig> LoadGameConfig(eng::Engine& engine, eng::DataError* failure = nullptr);
+
+// What the player is told when designer data the game needs is missing or broken.
+std::string DamagedDataMessage(const eng::DataError& error);
 
 }  // namespace qm

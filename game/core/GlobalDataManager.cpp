@@ -280,6 +280,14 @@ void GlobalDataManager::WireAnalytics() {
   s.elementDataManager = elementDataManager_;
   s.experienceManager = experienceManager_;
   s.resourceManager = resourceManager_;
+  if (coinShop_) {
+    // The commodity's record id stands for the name of its designer object.
+    qm::CoinShop* shop = coinShop_;
+    s.lastCoinShopCommodity = [shop] {
+      const qm::Commodity* last = shop->LastCommodity();
+      return last ? last->GetID() : std::string();
+    };
+  }
   if (adProvider_) {
     qm::AdProvider* ads = adProvider_;
     s.internetReachable = [ads] { return ads->IsConnected(); };

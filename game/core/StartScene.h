@@ -1,6 +1,7 @@
 #pragma once
-// The small first scene: once the configuration is loaded it replaces itself
-// with the main scene.
+// The small first scene: once the configuration is loaded and the element
+// catalogue and looks are found whole, it replaces itself with the main scene;
+// otherwise the run stops with status 1 and the reason.
 #include "engine/core/Object.h"
 
 namespace qm {

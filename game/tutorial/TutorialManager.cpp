@@ -34,7 +34,7 @@ namespace {
 std::string Art(const std::string& name) { return "sprites/ui/tutorial/" + name; }
 
 // The shade's colour: the navy of the frames, see-through.
-constexpr eng::Color kShade{14 / 255.f, 37 / 255.f, 72 / 255.f, 0.62f};
+constexpr eng::Color kShade{14 / 255.f, 37 / 255.f, 72 / 255.f, 0.72f};
 constexpr eng::Vector2 kHintSize{560, 96};
 constexpr float kHintImage = 72;  // the element's picture at the bubble's left end
 constexpr float kHandSize = 132;

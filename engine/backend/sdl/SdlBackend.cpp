@@ -198,6 +198,31 @@ bool SdlBackend::Init(Engine& engine) {
   return true;
 }
 
+int SdlBackend::ShowMessage(const std::string& title, const std::string& text,
+                            const std::vector<std::string>& buttons) {
+  std::vector<SDL_MessageBoxButtonData> data;
+  const std::vector<std::string> ok = {"OK"};
+  const std::vector<std::string>& labels = buttons.empty() ? ok : buttons;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    Uint32 flags = 0;
+    if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({flags, int(i), labels[i].c_str()});
+  }
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_WARNING;
+  box.window = window_;
+  box.title = title.c_str();
+  box.message = text.c_str();
+  box.numbuttons = int(data.size());
+  box.buttons = data.data();
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    Log::Error(std::string("SDL: no message box could be shown (") + SDL_GetError() + "): " + text);
+    return -1;
+  }
+  return pressed;
+}
+
 void SdlBackend::Shutdown(Engine& engine) {
   if (audio_ && engine.audio == audio_.get()) engine.audio = nullptr;
   audio_.reset();

@@ -58,6 +58,8 @@ class SdlBackend final : public IBackend {
   void Render(Engine& engine) override;
   // The picture of the last presented frame, drawn again off screen and saved as PNG.
   bool Screenshot(Engine& engine, const std::string& file) override;
+  // SDL's message box, over the window when there is one; works before Init too.
+  int ShowMessage(const std::string& title, const std::string& text, const std::vector<std::string>& buttons) override;
   bool HasWindow() const override { return window_ != nullptr; }
   double FrameWait(double frameSeconds) override;
   void Shutdown(Engine& engine) override;

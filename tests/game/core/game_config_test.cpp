@@ -46,6 +46,25 @@ TEST(GameConfigTest, SavedOverridesWinAtTheNextStart) {
             R"({"rateme":"True","rateme_condition":"level>=5","kv_rateme":"False","promo_bonus":"500","new_remote_key":"True"})");
 }
 
+// A dictionary of 200 000 saved keys keeps its order and its last values; it loads in
+// linear time (a search of the whole list per key would take minutes here).
+TEST(GameConfigTest, AHugeSavedDictionaryKeepsItsOrder) {
+  eng::MemoryPreferenceStore prefs;
+  std::string saved = "{\"promo_bonus\":\"7\"";
+  constexpr int kKeys = 200000;
+  for (int i = kKeys - 1; i >= 0; --i) saved += ",\"k" + std::to_string(i) + "\":\"" + std::to_string(i) + "\"";
+  saved += ",\"promo_bonus\":\"8\"}";
+  prefs.SetString("game_config", saved);
+  GameConfig c = Designer(10);
+  c.Load(&prefs);
+  ASSERT_EQ(c.config.size(), size_t(kKeys) + 4);
+  EXPECT_EQ(c.GetLong("promo_bonus"), 8);  // the later value of a repeated key
+  EXPECT_EQ(c.config.items()[3].first, "promo_bonus");
+  EXPECT_EQ(c.config.items()[4].first, "k" + std::to_string(kKeys - 1));
+  EXPECT_EQ(c.config.items().back().first, "k0");
+  EXPECT_EQ(c.GetLong("k12345"), 12345);
+}
+
 TEST(GameConfigTest, GetBoolAcceptsAnyLetterCase) {
   GameConfig c = Designer();
   c.Load(nullptr);

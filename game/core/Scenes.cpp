@@ -27,9 +27,16 @@
 #include "game/economy/MultiplierIndicator.h"
 #include "game/economy/ProfitRateIndicator.h"
 #include "game/economy/TimeWarpCrystalsAnimator.h"
+#include "game/features/AstronautController.h"
 #include "game/features/CollectionButtons.h"
+#include "game/features/MessageBoxAstronautBonus.h"
+#include "game/features/MessageBoxBonusCrateNewUI.h"
 #include "game/features/MessageBoxCollections.h"
+#include "game/features/MessageBoxWheelOfFortune.h"
+#include "game/features/WheelButtons.h"
 #include "game/features/MessageVipCoins.h"
+#include "game/features/RewardedChest.h"
+#include "game/features/SlotForBonusChest.h"
 #include "game/features/Sticker.h"
 #include "game/features/VipTileLogic.h"
 #include "game/services/ABTestMagager.h"
@@ -131,10 +138,16 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxTimeWarp::CreateObject(canvas);
   // The coin shop.
   MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
+  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds.
+  MessageBoxBonusCrateNewUI::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // The bonus-chest slot above the footer's right end, and on the coin shop's
+  // button the badge that counts down to its next gift.
+  if (screen.bonusChestSlot) SlotForBonusChest::CreateOn(screen.bonusChestSlot->gameObject());
+  if (screen.coinShopButton) RewardedChestActivator::CreateOn(screen.coinShopButton->gameObject(), {30, 44});
   // The small dialogs around the game: options behind the gear, the exit question,
   // rate-me, the consent notice, and the cross-promotion offer and chest with
   // the settings they follow.
@@ -213,6 +226,31 @@ void BuildMainScene(eng::Scene& scene) {
     hider.button = screen.collectionButton;
     if (screen.collectionButtonImage) hider.toHide.push_back(screen.collectionButtonImage);
     button.AddComponent<CollectionsBtnStikerActivator>().target = AddSticker(button, "sticker_new").object;
+  }
+  // The wheel of fortune: its dialog, and its button unlocking with the element lines, with a "Free" sticker.
+  {
+    MessageBoxWheelOfFortune& wheel = MessageBoxWheelOfFortune::CreateObject(canvas);
+    auto rectOf = [](eng::Text* t) { return t ? t->gameObject().GetComponent<eng::RectTransform>() : nullptr; };
+    wheel.targetCoinsPositionForFX = rectOf(screen.coinsText);
+    wheel.targetLifePositionForFX = rectOf(screen.lifeCrystalsText);
+    wheel.targetInanimatePositionForFX = rectOf(screen.inanimateCrystalsText);
+    if (screen.footerButtons) screen.footerButtons->wheelDialog = UIFooterButtons::OpenerFor<MessageBoxWheelOfFortune>();
+    if (screen.wheelButton) {
+      eng::GameObject& button = screen.wheelButton->gameObject();
+      auto& hider = button.AddComponent<UIWheelFortuneButtonHider>();
+      hider.button = screen.wheelButton;
+      hider.image = screen.wheelButtonImage;
+      Sticker free = AddSticker(button, "sticker_free");
+      auto& stickerActivator = button.AddComponent<UIWheelFortuneButtonStickerActivator>();
+      stickerActivator.sticker = free.object;
+      stickerActivator.label = free.label;
+    }
+  }
+  // The astronaut crossing the top of the screen now and then, and its bonus dialog.
+  {
+    AstronautController& astronaut = AstronautController::CreateObject(screen.gameObject());
+    MessageBoxAstronautBonus* bonus = &MessageBoxAstronautBonus::CreateObject(canvas);
+    astronaut.hasPrizes = [bonus] { return bonus->HasPrizes(); };
   }
   // The VIP tile on the field's first cell and its coins dialog.
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);

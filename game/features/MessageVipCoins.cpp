@@ -14,17 +14,27 @@
 namespace qm {
 
 void MessageVipCoins::Awake() {
-  MessageBox::Awake();
+  RewardDialog::Awake();
   if (eventManager) {
     eventManager->StartListening(GameEvent_VIP_TILE_COINS_COLLECTED, this, &MessageVipCoins::ShowClaimView);
     eventManager->StartListening(GameEvent_VIP_TILE_COINS_NOT_COLLECTED, this, &MessageVipCoins::ShowWaitingView);
   }
   if (!m_vipTileLogic) m_vipTileLogic = engine().scenes.FindObjectOfType<VipTileLogic>(true);
+  if (btnClaim) btnClaim->AddListener([this] { OnClickClaim(); });
 }
 
 void MessageVipCoins::OnDestroy() {
   if (eventManager) eventManager->StopAllOf(this);
-  MessageBox::OnDestroy();
+  RewardDialog::OnDestroy();
+}
+
+void MessageVipCoins::Show(const DialogParams* param) {
+  BeginShowing();
+  MessageBox::Show(param);
+}
+
+void MessageVipCoins::PayReward(RewardWay) {
+  if (m_vipTileLogic) m_vipTileLogic->ClaimCoins();
 }
 
 void MessageVipCoins::ShowBtnClose(bool) {}
@@ -37,8 +47,6 @@ void MessageVipCoins::SetClaimView() {
     txtAmount->gameObject().SetActive(true);
   }
   if (btnClaim) {
-    btnClaim->RemoveAllListeners();
-    btnClaim->AddListener([this] { OnClickClaim(); });
     btnClaim->gameObject().SetActive(true);
   }
   if (btnClose) btnClose->Hide();
@@ -60,12 +68,7 @@ void MessageVipCoins::ShowWaitingView() {
   if (windowsManager) windowsManager->Show(*this);
 }
 
-void MessageVipCoins::OnClickClaim() {
-  if (!IsOpened() || IsClosing()) return;
-  if (btnClaim) btnClaim->RemoveAllListeners();
-  if (m_vipTileLogic) m_vipTileLogic->ClaimCoins();
-  OnClickClose();
-}
+void MessageVipCoins::OnClickClaim() { TakeReward(RewardWay::Plain); }
 
 void MessageVipCoins::Update() {
   MessageBox::Update();

@@ -3,8 +3,9 @@
 // (no close button, the background does not close it); claiming pays them and
 // closes. With none it counts down to the next coin on "btnTime" and can be
 // closed; when the next coin falls due while it is open it turns into the
-// claim view.
-#include "game/ui/MessageBox.h"
+// claim view. However it closes (the back key too) it claims what is waiting
+// then, which in the waiting view is nothing.
+#include "game/ui/RewardDialog.h"
 
 namespace eng {
 class Button;
@@ -15,7 +16,7 @@ namespace qm {
 
 class VipTileLogic;
 
-class MessageVipCoins : public MessageBox {
+class MessageVipCoins : public RewardDialog {
  public:
   // --- Designer-set widgets.
   eng::Text* txtAmount = nullptr;
@@ -27,6 +28,7 @@ class MessageVipCoins : public MessageBox {
   bool m_hasNoCoins = false;
 
   void Awake() override;
+  void Show(const DialogParams* param) override;
   void Update() override;
   void OnDestroy() override;
   // The dialog decides itself when its close button and background close work.
@@ -39,6 +41,9 @@ class MessageVipCoins : public MessageBox {
   void OnClickClaim();
 
   static MessageVipCoins& CreateObject(eng::GameObject& windowsManagerObject);
+
+ protected:
+  void PayReward(RewardWay way) override;
 
  private:
   void SetClaimView();

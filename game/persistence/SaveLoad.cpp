@@ -212,7 +212,17 @@ void SaveLoad::IncrementCrystalShopMultiplierBoostPurchases() {
 }
 
 int64_t SaveLoad::GetCrystalShopBonusChestPurchases() const {
-  return platform_.prefs ? platform_.prefs->GetInt(COIN_SHOP_BONUS_CHEST_PURCHASES, 0) : 0;
+  if (!platform_.prefs) return 0;
+  const auto stored = platform_.prefs->Get(COIN_SHOP_BONUS_CHEST_PURCHASES);
+  if (stored && !std::holds_alternative<int64_t>(*stored)) {
+    // Read every frame by the bonus-chest slot: said once, not sixty times a second.
+    if (!bonusChestPurchasesReported_)
+      eng::Log::Error(std::string("SAVE LOAD: \"") + COIN_SHOP_BONUS_CHEST_PURCHASES +
+                      "\" holds text, not a number; it counts as 0 bonus chests bought");
+    bonusChestPurchasesReported_ = true;
+    return 0;
+  }
+  return stored ? std::get<int64_t>(*stored) : 0;
 }
 
 int64_t SaveLoad::GetCrystalShopMultiplierBoostPurchases() const {
@@ -238,11 +248,16 @@ void SaveLoad::SaveLevelTime() {
   if (platform_.prefs) platform_.prefs->SetString(START_LEVEL_TIME_TIME, StoredNumber::Format(levelTime));
 }
 
+double SaveLoad::SpinPeriodSeconds() const {
+  if (platform_.developmentBuild) return 30.0;
+  const int32_t hours = config_ ? config_->wheelFortuneVideoSpan : 8;
+  return (hours > 0 ? hours : 8) * 3600.0;
+}
+
 void SaveLoad::SaveNextSpinTime() {
   if (!platform_.clock || !platform_.prefs) return;
-  double wait = platform_.developmentBuild ? 30.0 : (config_ ? config_->wheelFortuneVideoSpan : 8) * 3600.0;
   platform_.prefs->SetString(KEY_LAST_USED_SPIN_TIME,
-                             DateTimeStamp::NowUtc(*platform_.clock).AddSeconds(wait).ToString());
+                             DateTimeStamp::NowUtc(*platform_.clock).AddSeconds(SpinPeriodSeconds()).ToString());
 }
 
 void SaveLoad::SaveUnusedSpins(int32_t count) {

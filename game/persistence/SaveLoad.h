@@ -145,6 +145,9 @@ class SaveLoad {
   void SaveLevelTime();
   // Now (UTC clock) plus the wheel's spin wait.
   void SaveNextSpinTime();
+  // The wheel's spin wait in seconds: wheelFortuneVideoSpan hours (8 when that is not
+  // above 0), 30 seconds in a development build.
+  double SpinPeriodSeconds() const;
   // Held to 0 .. wheelFortuneVideoPerDay; raises WHEEL_FORTUNE_CHANGED_FREE_SPIN.
   void SaveUnusedSpins(int32_t count);
   void IncreaseUnusedSpins();
@@ -215,6 +218,7 @@ class SaveLoad {
   Platform platform_;
   // The collection record while no collections manager holds it.
   CollectionSave heldCollection_;
+  mutable bool bonusChestPurchasesReported_ = false;
 };
 
 }  // namespace qm

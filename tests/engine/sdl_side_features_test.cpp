@@ -2,10 +2,15 @@
 // pictures are saved under screenshots/ and sampled where the dialog's panel is.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/ElementDataManager.h"
 #include "game/features/CollectionManager.h"
 #include "game/features/MessageBoxCollections.h"
+#include "game/features/MessageBoxWheelOfFortune.h"
+#include "game/features/WheelFortuneParts.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/support/WindowGame.h"
 
@@ -52,6 +57,31 @@ TEST(SideFeatureScreens, TheCollectionsDialogListsDiscoveriesAndSecondPictures) 
     EXPECT_TRUE(IsCream(c)) << size.name << " " << c.r << "," << c.g << "," << c.b;
     // The row of a collected second picture shows it instead of the question mark.
     EXPECT_EQ(dialog->opened, 10 + 7 + 2) << size.name;
+  }
+}
+
+TEST(SideFeatureScreens, TheWheelTurnsAndLandsOnItsPrizeUnderThePointer) {
+  for (const Size& size : kSizes) {
+    WindowGame game;
+    ASSERT_TRUE(game.Start(size.w, size.h)) << size.name;
+    game.Frames(5);
+    auto* wm = game.registry()->WindowsManager();
+    wm->Show<MessageBoxWheelOfFortune>();
+    game.Frames(40);
+    auto* wheel = wm->Find<MessageBoxWheelOfFortune>();
+    ASSERT_TRUE(wheel->IsOpened()) << size.name;
+    ASSERT_TRUE(game.Capture(std::string("wheel_") + size.name)) << size.name;
+    auto* panel = wheel->gameObject().GetComponent<eng::RectTransform>();
+    auto [px, py] = PointIn(*panel, 0.06f, 0.5f);
+    Rgb c = game.At(px, py);
+    EXPECT_TRUE(IsCream(c)) << size.name << " " << c.r << "," << c.g << "," << c.b;
+    // A free spin: the video, the turn, the prize panel.
+    wheel->btnWatchVideo->Click();
+    game.Frames(60 * 12);
+    ASSERT_TRUE(wheel->prizeDialog->Shown()) << size.name;
+    ASSERT_TRUE(game.Capture(std::string("wheel_prize_") + size.name)) << size.name;
+    EXPECT_NEAR(std::fmod(wheel->spinner->Rotation() + static_cast<float>(*wheel->m_winPrize) * 60.0f, 360.0f), 0,
+                1e-3);
   }
 }
 

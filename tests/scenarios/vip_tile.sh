@@ -10,8 +10,11 @@ rm -rf "$dir"; mkdir -p "$dir"
 fail() { echo "FAIL: $*"; exit 1; }
 
 cat > "$dir/play.script" <<S
-pref-set tutorial_complete int 1
 frames 1
+pref-set field_rows string 3,3,3,
+pref-set field_types string 2,1,0,1,0,1,0,1,0,
+pref-set tutorial_complete int 1
+kill
 clock 34560
 wait 61
 dump
@@ -34,7 +37,7 @@ S
 "$bin" --headless --data-dir "$dir/data" --seed 3 --script "$dir/play.script" > "$dir/out" 2> "$dir/err" ||
   fail "the script failed: $(cat "$dir/err")"
 [ "$(grep -c 'not interactable' "$dir/err")" = 1 ] || fail "only the waiting view's claim should miss: $(cat "$dir/err")"
-grep -q 'line 17: MessageVipCoins/btnClaim is not interactable' "$dir/err" || fail "the waiting view showed a claim: $(cat "$dir/err")"
+grep -q 'line 20: MessageVipCoins/btnClaim is not interactable' "$dir/err" || fail "the waiting view showed a claim: $(cat "$dir/err")"
 
 python3 - "$dir/out" <<'PY' || exit 1
 import json, sys

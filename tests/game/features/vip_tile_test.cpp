@@ -79,10 +79,12 @@ TEST_F(VipTileTest, TheClaimSurvivesAKillAndTheClockBackEarnsNothingUntilItPasse
   world.Start();
   world.clock.Advance(2 * kPeriod);
   world.Frames(1);
+  const double before = Coins();
   Tap();
-  Dialog().btnClaim->Click();
+  world.registry().WindowsManager()->CloseTop();  // the back key claims too
   world.Frames(1);
   const double paid = Coins();
+  EXPECT_EQ(paid, before + 2);
   world.Stop();  // killed: nothing of quitting runs
   world.Start();
   EXPECT_EQ(Coins(), paid);

@@ -401,7 +401,7 @@ TEST_F(SaveLoadTest, MalformedJsonInAnyKeyGivesItsDefaultAndLeavesTheRestAlone) 
       std::string quoted = std::string("\"") + c.key + "\"";
       eng::LogCapture log;
       world.Start();
-      if (std::string(c.key) == "fortune_prize_list") world.save().LoadPrizeList();
+      // (The wheel reads "fortune_prize_list" at the start, for a prize owed from before.)
       // "{}" is a readable (empty) record for the object keys; everything else is broken.
       bool readable = std::string(broken) == "{}" &&
                       (std::string(c.key) == "collection" || std::string(c.key) == "experience" ||

@@ -81,10 +81,18 @@ class MainScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
     auto controls = Controls();
     EXPECT_GE(controls.size(), 12u);
     for (eng::GameObject* o : controls) EXPECT_TRUE(Inside(o->name(), RectOf(o), safe));
+    // A control inside the place kept for it (the bonus-chest slot's button) is no overlap.
+    auto within = [](const eng::GameObject* inner, const eng::GameObject* outer) {
+      for (const eng::GameObject* p = inner->parent(); p; p = p->parent())
+        if (p == outer) return true;
+      return false;
+    };
     for (size_t i = 0; i < controls.size(); ++i)
       for (size_t j = i + 1; j < controls.size(); ++j)
-        EXPECT_EQ(Overlap(RectOf(controls[i]), RectOf(controls[j])), 0)
-            << controls[i]->name() << " overlaps " << controls[j]->name();
+        if (!within(controls[i], controls[j]) && !within(controls[j], controls[i])) {
+          EXPECT_EQ(Overlap(RectOf(controls[i]), RectOf(controls[j])), 0)
+              << controls[i]->name() << " overlaps " << controls[j]->name();
+        }
     // Portrait keeps the chest button in the middle; landscape puts it in the right-hand corner.
     eng::Rect chest = RectOf(&screen().chestButton->gameObject());
     float centre = chest.x + chest.w / 2, middle = safe.x + safe.w / 2;

@@ -1,0 +1,79 @@
+#include "game/features/WheelButtons.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/ElementDataManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GlobalDataManager.h"
+#include "game/persistence/SaveLoad.h"
+
+namespace qm {
+
+bool UIWheelFortuneButtonHider::Unlocked(const ElementDataManager* catalogue) {
+  return catalogue && catalogue->GetMaxUnlocked(ElementType::Inanimate) >= 4 &&
+         catalogue->GetMaxUnlocked(ElementType::Life) > 3;
+}
+
+void UIWheelFortuneButtonHider::Awake() {
+  if (auto* r = GlobalDataManager::Of(engine())) {
+    if (!elementDataManager) elementDataManager = r->ElementDataManager();
+    if (!eventManager) eventManager = r->EventManager();
+    if (!config) config = r->Config();
+  }
+  if (config && !config->adsEnabled) {
+    if (image) image->SetActive(false);
+    if (button) button->interactable = false;
+    gameObject().SetActive(false);
+    return;
+  }
+  if (!eventManager) return;
+  eventManager->StartListening(GameEvent_LOADING_COMPLETED, this, &UIWheelFortuneButtonHider::Refresh);
+  eventManager->StartListening(GameEvent_NEW_ELEMENT_UNLOCKED, this, &UIWheelFortuneButtonHider::Refresh);
+}
+
+void UIWheelFortuneButtonHider::OnDestroy() {
+  if (eventManager) eventManager->StopAllOf(this);
+}
+
+void UIWheelFortuneButtonHider::Refresh() {
+  const bool unlocked = Unlocked(elementDataManager);
+  if (image) image->SetActive(unlocked);
+  if (button) button->interactable = unlocked;
+  if (!unlocked) return;
+  if (eventManager) eventManager->StopAllOf(this);
+  SetEnabled(false);  // done for good
+}
+
+void UIWheelFortuneButtonStickerActivator::Awake() {
+  if (auto* r = GlobalDataManager::Of(engine())) {
+    if (!elementDataManager) elementDataManager = r->ElementDataManager();
+    if (!eventManager) eventManager = r->EventManager();
+    if (!saveLoad) saveLoad = r->SaveLoad();
+    if (!config) config = r->Config();
+  }
+  if (sticker) sticker->SetActive(false);
+  if ((config && !config->adsEnabled) || !eventManager) return;
+  eventManager->StartListening(GameEvent_LOADING_COMPLETED, this, &UIWheelFortuneButtonStickerActivator::Refresh);
+  eventManager->StartListening(GameEvent_WHEEL_FORTUNE_CHANGED_FREE_SPIN, this,
+                               &UIWheelFortuneButtonStickerActivator::Refresh);
+  eventManager->StartListening(GameEvent_WHELL_FORTUNE_DIALOG_OPENED, ListenerKey::Of(this, "opened"),
+                               MyEvent::Empty([this] {
+                                 if (sticker) sticker->SetActive(false);
+                               }));
+}
+
+void UIWheelFortuneButtonStickerActivator::OnDestroy() {
+  if (eventManager) eventManager->StopAllOf(this);
+}
+
+void UIWheelFortuneButtonStickerActivator::Refresh() {
+  if (!elementDataManager || elementDataManager->GetMaxUnlocked(ElementType::Inanimate) <= 3 ||
+      elementDataManager->GetMaxUnlocked(ElementType::Life) <= 3)
+    return;
+  if (label) label->SetKey("sticker_free");
+  if (sticker) sticker->SetActive(saveLoad && saveLoad->LoadUnusedSpinLeft() > 0);
+}
+
+}  // namespace qm

@@ -1,6 +1,7 @@
 #include "game/core/GlobalDataManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/ElementDataManager.h"
@@ -27,6 +28,8 @@
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CoinShop.h"
 #include "game/shops/CrystalShop.h"
+#include "game/shops/MessageBoxBuyTile.h"
+#include "game/shops/TileOffers.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/RateMeCheker.h"
@@ -177,6 +180,22 @@ void GlobalDataManager::Awake() {
         wm->ShowByName("MessageBoxNewElement", std::move(params));
       else if (given.count("open_collection"))
         wm->ShowByName("MessageBoxCollections", DialogParams{{"start", std::string("auto")}});
+    };
+  }
+  // A full field asks the player to buy a tile; the alternative look's pay cell opens
+  // the same dialog for a video when tapped.
+  if (windowsManager_ && gameManager_) {
+    qm::WindowsManager* wm = windowsManager_;
+    gameManager_->hooks.showBuyTileDialog = [wm](const std::map<std::string, std::string>& given) {
+      DialogParams params;
+      for (const auto& [key, value] : given) params[key] = value;
+      wm->Show<qm::MessageBoxBuyTile>(std::move(params));
+    };
+    gameManager_->hooks.payCellElement = [](eng::GameObject& parent) -> eng::GameObject& {
+      eng::GameObject& marker = parent.CreateChild("PayCell");
+      marker.AddComponent<eng::Collider2D>();
+      marker.AddComponent<qm::PayCell>();
+      return marker;
     };
   }
   // 16. experience and levels

@@ -42,9 +42,8 @@ void CrystalShopItem::SetMode(ShopElementMode m, bool interactable) {
     priceLabel->SetKey("free");
     priceLabel->color = availableColor;
     // Stretched over the whole price area, where the icon stood too.
-    if (priceBkg)
-      if (auto* area = priceBkg->gameObject().GetComponent<eng::RectTransform>())
-        if (auto* rt = priceLabel->gameObject().GetComponent<eng::RectTransform>()) rt->sizeDelta = area->sizeDelta;
+    if (auto* rt = priceLabel->gameObject().GetComponent<eng::RectTransform>()) rt->Stretch();
+    if (adIcon) adIcon->gameObject().SetActive(false);
   }
 }
 

@@ -159,10 +159,12 @@ CrystalShopItem& CrystalShopUI::CreateNewButton(const std::string& name,
                              "sprites/ui/crystal_life");
   TextStyle priceStyle;
   priceStyle.size = 30;
+  priceStyle.shadow = false;  // the label moves over the whole pill for "Free"
   item.priceLabel = &AddText(priceBkg.gameObject(), "priceLabel", Place::Span({0.28f, 0}, {0.96f, 1}), "", priceStyle);
   item.priceLabel->bold = true;
   item.adIcon = &AddImage(priceBkg.gameObject(), "adIcon", Place::At({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {44, 44}),
                           "emoji:1f3ac");
+  item.adIcon->gameObject().SetActive(false);
 
   auto& sticker = AddImage(look, "stickerNewElement", Place::At({1, 1}, {1, 1}, {10, 12}, {96, 48}),
                            ShopArt("sticker"));

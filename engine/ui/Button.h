@@ -41,6 +41,8 @@ class Button : public Selectable {
   void OnPress() override;
   void OnRelease(bool inside) override;
   void OnSubmit() override { Click(); }
+  // Held down by a pointer that has not been let go yet.
+  bool IsPressed() const { return pressed_; }
 
  private:
   bool pressed_ = false;

@@ -14,6 +14,9 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;  // 0: match width, 1: match height (log blend between)
   int sortingOrder = 0;
   bool useSafeArea = true;
+  // A further factor on top of the reference match: a layer that must fit (a
+  // dialog on a small or wide screen) shrinks as a whole, text and input included.
+  float extraScale = 1;
 
   bool MarksUiTree() const override { return true; }
 
@@ -32,6 +35,7 @@ class Canvas : public Component {
     int width, height;
     Vector2 reference;
     float match;
+    float extra;
     bool operator==(const ScaleKey&) const = default;
   };
   mutable ScaleKey scaleKey_{};

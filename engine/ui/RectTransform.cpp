@@ -114,7 +114,7 @@ Rect RectTransform::ScreenRect() const {
 
 float Canvas::ScaleFactor() const {
   const Screen& s = engine().screen;
-  ScaleKey key{s.width, s.height, referenceResolution, matchWidthOrHeight};
+  ScaleKey key{s.width, s.height, referenceResolution, matchWidthOrHeight, extraScale};
   if (hasScale_ && key == scaleKey_) return scale_;
   float k = 1;
   if (referenceResolution.x > 0 && referenceResolution.y > 0 && s.width > 0 && s.height > 0) {
@@ -122,6 +122,7 @@ float Canvas::ScaleFactor() const {
     float lh = std::log2(s.height / referenceResolution.y);
     k = std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
   }
+  if (extraScale > 0 && std::isfinite(extraScale)) k *= extraScale;
   scaleKey_ = key;
   scale_ = k;
   hasScale_ = true;

@@ -142,6 +142,17 @@ void DrawText(const Text& t, Rect r, Color c, float scale, const OverlayDrawers&
         if (p.sprite < int(t.inlineSprites.size()))
           list.Picture(t.inlineSprites[p.sprite], {x, y + (lh - p.px) / 2, p.px, p.px}, {1, 1, 1, c.a});
       } else if (!p.text.empty()) {
+        const float o = t.outlineWidth * scale;
+        if (o > 0.05f && t.outlineColor.a > 0.001f) {
+          Color oc = t.outlineColor;
+          oc.a *= c.a;
+          // Eight copies around the letters make the edge; the text goes on top.
+          static constexpr float kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                                {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                                                {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+          for (const auto& d : kDirs)
+            list.Text(p.text, {x + d[0] * o, y + d[1] * o, p.width, lh}, p.px, oc, TextAlign::Left);
+        }
         list.Text(p.text, {x, y, p.width, lh}, p.px, c, TextAlign::Left);
       }
       x += p.width;
@@ -164,6 +175,13 @@ void UiSystem::Draw(DrawList& list) const {
     if (c.a <= 0.001f) continue;
     Canvas* canvas = rt->GetCanvas();
     float scale = canvas ? canvas->ScaleFactor() : 1;
+    // Text sizes and picture borders follow the widget's own scale and its
+    // parents' (a dialog's pop, a button's press), as its rectangle does.
+    Vector2 parents{1, 1};
+    rt->CanvasRectAndScale(parents);
+    const Vector3& own = rt->gameObject().transform.localScale;
+    const float widget = std::fabs(parents.y * own.y);
+    if (widget > 0 && std::isfinite(widget)) scale *= widget;
     Rect r = rt->ScreenRect();
     // Clip to every scroll view this graphic lies in (not the view's own picture).
     int clips = 0;

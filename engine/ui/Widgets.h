@@ -52,6 +52,10 @@ class Text : public Graphic {
   VAlign valign = VAlign::Middle;
   bool wrap = true;
   bool bold = false;
+  // A dark edge around every letter (numbers that matter, button labels):
+  // `outlineWidth` canvas units wide; none when 0 or fully transparent.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
   // Pictures that <sprite=N> stands for (N indexes this list).
   std::vector<std::string> inlineSprites;
   Text() { raycastTarget = false; }

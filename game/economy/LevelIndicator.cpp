@@ -51,14 +51,15 @@ void LevelIndicator::Refresh() {
 LevelIndicator& LevelIndicator::CreateObject(eng::GameObject& parent, eng::Vector2 position) {
   auto& rt = AddRect(parent, "LevelIndicator", {200, 64}, position);
   eng::GameObject& o = rt.gameObject();
-  AddImage(o, "background", {200, 40}, {24, 0}, "", {0.15f, 0.12f, 0.2f, 0.8f});
-  eng::Image& bar = AddImage(o, "progressBar", {196, 36}, {24, 0}, "", {0.45f, 0.85f, 0.4f, 1});
+  AddImage(o, "background", {200, 40}, {24, 0}, "sprites/ui/main/level_bar_back");
+  eng::Image& bar = AddImage(o, "progressBar", {196, 36}, {24, 0}, "sprites/ui/main/level_bar_fill");
   bar.type = eng::Image::Type::Filled;
   bar.fillMethod = eng::Image::FillMethod::Horizontal;
   bar.fillAmount = 0;
-  AddImage(o, "star", {64, 64}, {-78, 0}, "emoji:2b50");
-  eng::Text& label = AddText(o, "levelLabel", {64, 64}, {-78, 0}, "", 30, "1");
-  label.bold = true;
+  // The number on the star: white with a dark edge, like the other numbers that matter.
+  AddImage(o, "star", {72, 72}, {-78, 0}, "sprites/ui/main/level_star");
+  eng::Text& label = AddText(o, "levelLabel", {64, 56}, {-78, -1}, "", 30, "1");
+  StyleOutlined(label, 2.5f, {0.45f, 0.22f, 0.02f, 1});
   auto& indicator = o.AddComponent<LevelIndicator>();
   indicator.levelLabel = &label;
   indicator.progressBar = &bar;

@@ -75,9 +75,9 @@ MultiplierIndicator& MultiplierIndicator::CreateObject(eng::GameObject& parent, 
   auto& rt = AddRect(parent, "MultiplierIndicator", {128, 60}, position);
   eng::GameObject& o = rt.gameObject();
   auto& container = AddRect(o, "container", {128, 60}, {0, 0}).gameObject();
-  AddImage(container, "bgMultiplier", {112, 40}, {0, 8}, "", {0.93f, 0.71f, 0.20f, 0.9f});
-  eng::Text& label = AddText(container, "multiplierLabel", {112, 40}, {0, 8}, "", 30, "x1");
-  label.bold = true;
+  AddImage(container, "bgMultiplier", {112, 40}, {0, 8}, "sprites/ui/main/multiplier_badge");
+  eng::Text& label = AddText(container, "multiplierLabel", {112, 40}, {0, 9}, "", 28, "x1");
+  StyleOutlined(label, 2.5f, {0.45f, 0.22f, 0.02f, 1});
   auto& group = AddRect(container, "groupTimer", {128, 24}, {0, -22}).gameObject();
   AddImage(group, "fx", {128, 24}, {0, 0}, "", {1, 0.5f, 0.9f, 0.35f});
   eng::Text& timer = AddText(group, "temporaryMultiplierTimerLabel", {128, 24}, {0, 0}, "", 18, "");

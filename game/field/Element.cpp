@@ -1,5 +1,8 @@
 #include "game/field/Element.h"
 
+#include "engine/data/DataAssets.h"
+#include "game/ui/ProgramAnimation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,8 +95,21 @@ void Element::TakeServices() {
   }
 }
 
+void Element::LoadAnimationAssets(const eng::DataAssets& data) {
+  if (auto a = ProgramAnimation::LoadAs<WobbleAnimation>(data, WOBBLE_ANIMATION))
+    wobbleAnimation = {a->scaleBase, a->scale, a->duration};
+  if (auto a = ProgramAnimation::LoadAs<ScaleAnimation>(data, SCALE_UP_ANIMATION))
+    scaleUpAnimation = {a->scale, a->time};
+  if (auto a = ProgramAnimation::LoadAs<ScaleAnimation>(data, SCALE_DOWN_ANIMATION))
+    scaleDownAnimation = {a->scale, a->time};
+  if (auto a = ProgramAnimation::LoadAs<FallAnimation>(data, FALL_ANIMATION))
+    fallAnimation = {a->height, FallAnimation::FALL_TIME};
+  if (auto a = ProgramAnimation::LoadAs<JumpAnimation>(data, JUMP_ANIMATION)) jumpAnimation = {a->target, a->duration};
+}
+
 void Element::Awake() {
   TakeServices();
+  LoadAnimationAssets(engine().data);
   if (!spriteRenderer) spriteRenderer = gameObject().GetComponent<eng::SpriteRenderer>();
   if (!spriteRenderer) spriteRenderer = &gameObject().AddComponent<eng::SpriteRenderer>();
   collider_ = gameObject().GetComponent<eng::Collider2D>();

@@ -23,6 +23,10 @@ class Collider2D;
 class IPreferenceStore;
 }  // namespace eng
 
+namespace eng {
+class DataAssets;
+}
+
 namespace qm {
 
 class EventManager;
@@ -53,6 +57,16 @@ class Element : public Drag {
   static constexpr const char* ROCKET_LUNCH = "rocket_lunch4";
   static constexpr const char* EVOLVE_FX = "idle";
   static constexpr const char* TUTORIAL_COMPLETE_KEY = "tutorial_complete";
+
+  // The animation assets the element's short animations take their values from.
+  static constexpr const char* WOBBLE_ANIMATION = "animations/ElementWobble";
+  static constexpr const char* SCALE_UP_ANIMATION = "animations/ElementScaleUp";
+  static constexpr const char* SCALE_DOWN_ANIMATION = "animations/ElementScaleDown";
+  static constexpr const char* FALL_ANIMATION = "animations/ElementFall";
+  static constexpr const char* JUMP_ANIMATION = "animations/ElementJump";
+  // Takes the values of the wobble, scale-up, scale-down, fall and jump from
+  // their assets (a missing or malformed asset is logged and keeps the values).
+  void LoadAnimationAssets(const eng::DataAssets& data);
 
   // Designer values of the element's short animations (seconds, world units).
   struct WobbleValues {

@@ -4,8 +4,13 @@
 // (hidden until opened, drawn over the main screen); in it the dialog's object,
 // named after its class, is the panel that the appear and disappear animations
 // act on (`window`). Its children: a dimmed full-screen background button
-// "btnCloseBG", the panel's picture "panel", a title text "title" and a close
-// button "btnClose"; the dialog's own widgets go beside them with the Add*
+// "btnCloseBG", the panel's picture "panel" (the game's framed panel: a navy
+// frame round a cream content area), the title plate "titleRibbon" over the
+// frame's top edge with the title text "title" on it, and the round close
+// button "btnClose" inside the frame's top-right corner. Buttons made with
+// AddButton get raised, rounded faces in the palette's colours with a face that
+// sinks while held and a grey one while they cannot be used; their labels are
+// white with a dark edge. The dialog's own widgets go beside them with the Add*
 // helpers below, each named after the field that holds it, so that
 // "MessageBoxLevelUp/btnX1" names the level-up dialog's button (see MessageBox.h
 // for a whole example).
@@ -34,7 +39,7 @@ struct DialogLayout {
   std::string titleText;
   float titleSize = 46;
   bool backgroundButton = true;           // btnCloseBG: a click beside the panel closes
-  bool closeButton = true;                // btnClose in the panel's top-right corner
+  bool closeButton = true;                // btnClose inside the panel's top-right corner
   float closeWait = 0;                    // CloseButtonActivator.WAIT (seconds)
   float closeEndAlpha = 1;                // CloseButtonActivator.END_COLOR
   int sortingOrder = 100;                 // above the main screen
@@ -94,9 +99,17 @@ eng::Button& AddButton(eng::GameObject& parent, const std::string& name, eng::Ve
                        const std::string& labelKey, eng::Color face = {0.36f, 0.72f, 0.33f, 1},
                        const std::string& sprite = "");
 // A text showing the translation of `key`, or `text` when the key is empty.
+// Numbers that matter (rewards, prices) read best through StyleOutlined.
 eng::Text& AddText(eng::GameObject& parent, const std::string& name, eng::Vector2 size, eng::Vector2 position,
                    const std::string& key, float fontSize = 36, const std::string& text = "");
 eng::Image& AddImage(eng::GameObject& parent, const std::string& name, eng::Vector2 size, eng::Vector2 position,
                      const std::string& sprite, eng::Color color = {});
+
+// White bold text with a dark edge `edge` canvas units wide: button labels,
+// titles and the numbers that matter.
+void StyleOutlined(eng::Text& text, float edge = 2.5f, eng::Color edgeColor = {0.04f, 0.08f, 0.19f, 0.9f});
+// How far above the panel's centre the title plate reaches (canvas units): the
+// dialog's top as the player sees it.
+float DialogTitleTop(const DialogLayout& layout);
 
 }  // namespace qm

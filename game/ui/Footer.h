@@ -14,6 +14,8 @@ class ProgramAnimation;
 
 class Footer : public eng::Component {
  public:
+  static constexpr const char* APPEAR_ANIMATION = "animations/FooterAppear";
+  static constexpr const char* DISAPPEAR_ANIMATION = "animations/FooterDisappear";
   std::shared_ptr<ProgramAnimation> appearAnimation;
   std::shared_ptr<ProgramAnimation> disappearAnimation;
   eng::GameObject* panel = nullptr;  // its own object when not set

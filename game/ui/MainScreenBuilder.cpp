@@ -193,13 +193,23 @@ void BuildFooter(MainScreen& screen, eng::GameObject& root) {
   panel.gameObject().AddComponent<eng::CanvasGroup>();
   screen.footerPanel = &footer.gameObject().AddComponent<Footer>();
   screen.footerPanel->panel = &panel.gameObject();
-  auto appear = std::make_shared<RectTransformVerticalAnimation>();
-  appear->targetPosition = 0;
-  appear->duration = 0.3f;
-  // Down past the bottom edge, whatever the inset below the footer.
-  auto disappear = std::make_shared<RectTransformVerticalAnimation>();
-  disappear->targetPosition = -520;
-  disappear->duration = 0.3f;
+  // The footer's slides are designer data; without them it slides 0.3 s up to its
+  // place and down past the bottom edge, whatever the inset below it.
+  const eng::DataAssets& data = root.scene().engine().data;
+  std::shared_ptr<ProgramAnimation> appear = ProgramAnimation::Load(data, Footer::APPEAR_ANIMATION);
+  std::shared_ptr<ProgramAnimation> disappear = ProgramAnimation::Load(data, Footer::DISAPPEAR_ANIMATION);
+  if (!appear) {
+    auto a = std::make_shared<RectTransformVerticalAnimation>();
+    a->targetPosition = 0;
+    a->duration = 0.3f;
+    appear = a;
+  }
+  if (!disappear) {
+    auto d = std::make_shared<RectTransformVerticalAnimation>();
+    d->targetPosition = -520;
+    d->duration = 0.3f;
+    disappear = d;
+  }
   screen.footerPanel->appearAnimation = appear;
   screen.footerPanel->disappearAnimation = disappear;
 

@@ -13,6 +13,7 @@
 #include "game/services/VibrationManager.h"
 #include "game/ui/ClipAnimator.h"
 #include "game/ui/CloseButtonActivator.h"
+#include "game/ui/DialogFit.h"
 #include "game/ui/ProgramAnimation.h"
 #include "game/ui/WindowsManager.h"
 
@@ -52,6 +53,11 @@ void MessageBox::Awake() {
   if (!canvasGroup) canvasGroup = gameObject().GetComponent<eng::CanvasGroup>();
   // A dialog rests hidden until the manager opens it.
   if (!isOpened_) SetCanvasShown(false);
+  if (eventManager) eventManager->StartListening(GameEvent_SCREEN_RESIZED, this, &MessageBox::FitToScreen);
+}
+
+void MessageBox::FitToScreen() {
+  if (canvas && window) FitDialogToSafeArea(*canvas, *window);
 }
 
 void MessageBox::Update() {
@@ -82,6 +88,7 @@ void MessageBox::Show(const DialogParams* param) {
   SubscribeBtnCloseBackground();
   if (spineAnimation) spineAnimation->SetAnimation(0, spineAnimationName, spineLoop);
   SetCanvasShown(true);
+  FitToScreen();
   if (cursor) cursor->ModalityLevelUp();
   if (appearAnimation && window) appearAnimation->Play(window);
   if (gameManager) gameManager->lockElementClicks = true;

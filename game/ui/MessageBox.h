@@ -125,6 +125,9 @@ class MessageBox : public eng::Component {
 
   // True from the start of Show until the close has completed.
   bool IsOpened() const { return isOpened_; }
+  // Shrinks the dialog as a whole when it would not fit in the safe area (on
+  // every opening and screen change).
+  void FitToScreen();
   // A close has begun and not yet completed (the disappear animation runs).
   bool IsClosing() const { return closing_; }
   // Whether a press on the dialog counts: only while it is open and not closing.

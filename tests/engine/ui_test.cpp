@@ -247,6 +247,73 @@ TEST_F(UiTest, ChildrenFollowTheirParentsScale) {
   EXPECT_FLOAT_EQ(r.x + r.w / 2, 360 + 50);  // the offset shrinks with the panel too
 }
 
+// While a panel pops or a button swells, the text on it grows and shrinks
+// with it, and so do sliced pictures' corners; an outline draws eight copies
+// in its colour under the letters.
+TEST_F(UiTest, TextAndBordersFollowTheScaleOfTheirWidgetAndItsParents) {
+  auto& panel = canvasObject->CreateChild("Panel");
+  panel.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {400, 400});
+  auto& frame = panel.AddComponent<Image>();
+  frame.type = Image::Type::Sliced;
+  frame.sliceBorder = 40;
+  frame.sprite = "sprites/ui/frame";
+  auto& label = panel.CreateChild("Label");
+  label.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {300, 80});
+  auto& text = label.AddComponent<Text>();
+  text.SetText("Claim");
+  text.fontSize = 40;
+  struct Case {
+    float panelScale, labelScale;
+  };
+  for (Case c : {Case{1, 1}, Case{0.8f, 1}, Case{1.05f, 1}, Case{0.5f, 1.2f}}) {
+    panel.transform.localScale = {c.panelScale, c.panelScale, 1};
+    label.transform.localScale = {c.labelScale, c.labelScale, 1};
+    DrawList list;
+    engine.overlays.Run(list);
+    const float k = c.panelScale * c.labelScale;
+    int texts = 0;
+    for (const auto& cmd : list.commands())
+      if (cmd.kind == DrawCommand::Kind::Text) {
+        ++texts;
+        EXPECT_NEAR(cmd.fontPx, 40 * k, 1e-3) << c.panelScale << " x " << c.labelScale;
+      }
+    EXPECT_EQ(texts, 1);
+    // The first piece of a nine-sliced picture is its top-left corner.
+    ASSERT_FALSE(list.commands().empty());
+    EXPECT_NEAR(list.commands()[0].rect.w, 40 * c.panelScale, 1e-3);
+  }
+  panel.transform.localScale = label.transform.localScale = {1, 1, 1};
+  text.outlineWidth = 2;
+  text.outlineColor = {0, 0, 0.2f, 1};
+  DrawList list;
+  engine.overlays.Run(list);
+  std::vector<DrawCommand> texts;
+  for (const auto& cmd : list.commands())
+    if (cmd.kind == DrawCommand::Kind::Text) texts.push_back(cmd);
+  ASSERT_EQ(texts.size(), 9u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_FLOAT_EQ(texts[i].color.b, 0.2f);
+    float dx = texts[i].rect.x - texts[8].rect.x, dy = texts[i].rect.y - texts[8].rect.y;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 2, 1e-3);
+  }
+  EXPECT_FLOAT_EQ(texts[8].color.b, 1);  // the letters themselves on top
+}
+
+// A canvas's extra scale shrinks everything on it, presses included.
+TEST_F(UiTest, ACanvasExtraScaleShrinksItsWidgetsAndTheirPresses) {
+  Button& b = MakeButton(*canvasObject, "Btn", {0.5f, 0.5f}, {200, 100});
+  int clicks = 0;
+  b.AddListener([&] { ++clicks; });
+  canvas->extraScale = 0.5f;
+  Rect r = b.gameObject().GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_FLOAT_EQ(r.w, 100);
+  EXPECT_FLOAT_EQ(r.x + r.w / 2, 360);
+  Tap({360 + 70, 640});  // inside the full-size button, outside the shrunk one
+  EXPECT_EQ(clicks, 0);
+  Tap({360 + 40, 640});
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, ADisabledNestedCanvasNeitherDrawsNorClicks) {
   auto& layer = canvasObject->CreateChild("DialogLayer");
   layer.AddComponent<RectTransform>();

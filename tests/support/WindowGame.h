@@ -62,12 +62,17 @@ class WindowGame {
       app_->Frame(1.0 / 60);
     }
   }
-  // Saves the window's picture as screenshots/<name>.png and keeps it for sampling.
+  // Saves the window's picture as screenshots/<name>-<test>.png and keeps it for sampling.
   bool Capture(const std::string& name) {
     std::filesystem::create_directories("screenshots");
-    const std::string file = "screenshots/" + name + ".png";
+    // Tests run side by side: each writes its own file, named after the test too.
+    std::string test;
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) test = info->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    const std::string file = "screenshots/" + name + (test.empty() ? "" : "-" + test) + ".png";
     if (!app_->backend().Screenshot(app_->engine(), file)) return false;
     if (shot_) SDL_FreeSurface(shot_);
+    shot_ = nullptr;  // a picture that cannot be read back leaves none, not a freed one
     SDL_Surface* img = IMG_Load(file.c_str());
     if (!img) return false;
     shot_ = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB24, 0);

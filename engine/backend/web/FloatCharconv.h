@@ -44,8 +44,8 @@ template <class T>
 to_chars_result Precise(char* first, char* last, T value, chars_format fmt, int precision) {
   char buf[512];
   char conversion = fmt == chars_format::fixed ? 'f' : fmt == chars_format::scientific ? 'e' : 'g';
-  const char spec[] = {'%', '.', '*', conversion, 0};
-  snprintf(buf, sizeof buf, spec, precision, double(value));
+  const char pattern[] = {'%', '.', '*', conversion, 0};
+  snprintf(buf, sizeof buf, pattern, precision, double(value));
   return Write(first, last, buf);
 }
 

@@ -95,7 +95,9 @@ void AstronautController::Update() {
 }
 
 void AstronautController::OnDialogClosed() {
-  if (m_isAstronautFlying && flyer && flyer->m_isFlying == AstronautFlyer::FLYING::PAUSE) flyer->PauseFly(false);
+  // Paused under a dialog, or stopped by a tap whose dialog closed without an answer:
+  // the astronaut flies on (from where it stands).
+  if (m_isAstronautFlying && flyer && flyer->m_isFlying != AstronautFlyer::FLYING::FLY) flyer->PauseFly(false);
 }
 
 void AstronautController::Launch() {
@@ -147,7 +149,9 @@ AstronautController& AstronautController::CreateObject(eng::GameObject& screen) 
   eng::RectTransform& body = AddRect(screen, "AstronautFlyer", {132, 132}, {});
   body.anchorMin = body.anchorMax = {0, 0};
   eng::Button& button = AddButton(body.gameObject(), "btnAstronaut", {132, 132}, {0, 0}, "", {1, 1, 1, 0});
-  AddImage(button.gameObject(), "flame", {54, 70}, {-52, -30}, "sprites/ui/side/jet_flame").raycastTarget = false;
+  eng::Image& flame = AddImage(button.gameObject(), "flame", {54, 70}, {-50, -34}, "sprites/ui/side/jet_flame");
+  flame.raycastTarget = false;
+  flame.gameObject().transform.localRotation = -45;  // trailing behind, down to the left
   AddImage(button.gameObject(), "picture", {112, 112}, {0, 4}, "emoji:1f9d1-200d-1f680").raycastTarget = false;
   AddImage(button.gameObject(), "gift", {50, 50}, {42, -34}, "sprites/crates/gold_chest").raycastTarget = false;
   auto& flyer = body.gameObject().AddComponent<AstronautFlyer>();

@@ -24,7 +24,7 @@ class AstronautFlyer : public eng::Component {
   eng::GameObject* astronaut = nullptr;
   eng::RectTransform* targetLeft = nullptr;
   eng::RectTransform* targetRight = nullptr;
-  float speed = 1.5f;  // hops per second
+  float speed = 0.8f;  // hops per second
   FLYING m_isFlying = FLYING::STOP;
   eng::Vector2 m_nextTargetPos;
   eng::Vector2 m_direction;

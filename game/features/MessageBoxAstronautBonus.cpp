@@ -12,6 +12,7 @@
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ExperienceManager.h"
 #include "game/economy/MyRandom.h"
+#include "game/features/OfferLook.h"
 #include "game/field/GameManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/WaitingWidgets.h"
@@ -23,10 +24,6 @@ namespace qm {
 
 namespace {
 constexpr const char* kTag = "ASTRONAUT BONUS: ";
-constexpr eng::Color kCoinsFace{1.0f, 0.56f, 0.15f, 1};
-constexpr eng::Color kDisabledFace{0.66f, 0.72f, 0.82f, 1};
-constexpr eng::Color kVideoFace{0.23f, 0.64f, 0.90f, 1};
-constexpr eng::Color kTextDark{0.24f, 0.16f, 0.10f, 1};
 }  // namespace
 
 void MessageBoxAstronautBonus::TakeServices() {
@@ -84,7 +81,7 @@ void MessageBoxAstronautBonus::Show(const DialogParams* param) {
 void MessageBoxAstronautBonus::UpdateButtonState() {
   const int32_t cost = config ? config->astronautBonusCoinsCost : 0;
   if (txtBuyButton) txtBuyButton->SetText(std::to_string(cost));
-  if (btnBuyImage) btnBuyImage->color = coinsManager && coinsManager->Coins() >= cost ? kCoinsFace : kDisabledFace;
+  if (btnBuyImage) btnBuyImage->color = CoinOfferFace(coinsManager && coinsManager->Coins() >= cost);
   const bool coinLevel = experienceManager && experienceManager->Level() >= COIN_LEVEL;
   if (btnBuy) btnBuy->gameObject().SetActive(coinLevel);
   if (btnWatchVideo) {
@@ -152,18 +149,18 @@ MessageBoxAstronautBonus& MessageBoxAstronautBonus::CreateObject(eng::GameObject
   MessageBoxAstronautBonus& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
   dlg.txtTitle = &AddText(w, "txtTitle", {520, 50}, {0, 230}, "", 34);
-  dlg.txtTitle->color = kTextDark;
+  dlg.txtTitle->color = kOfferInk;
   AddImage(w, "rays", {320, 320}, {0, 60}, "sprites/ui/side/rays").raycastTarget = false;
   dlg.placeholderBonus = &AddImage(w, "placeholderBonus", {190, 190}, {0, 60}, "");
   dlg.placeholderBonus->preserveAspect = true;
   dlg.txtDescr = &AddText(w, "txtDescr", {520, 70}, {0, -100}, "", 44);
-  dlg.txtDescr->color = kTextDark;
+  dlg.txtDescr->color = kOfferInk;
   dlg.txtDescr->bold = true;
-  dlg.btnWatchVideo = &AddButton(w, "btnWatchVideo", {240, 104}, {-130, -240}, "", kVideoFace);
+  dlg.btnWatchVideo = &AddButton(w, "btnWatchVideo", {240, 104}, {-130, -240}, "", kOfferVideoFace);
   AddImage(dlg.btnWatchVideo->gameObject(), "adsImg", {52, 52}, {-70, 0}, "emoji:1f3ac").raycastTarget = false;
   AddText(dlg.btnWatchVideo->gameObject(), "label", {150, 90}, {30, 0}, "astronaut_bonus_take", 34).bold = true;
   dlg.waitAdAnim = &WaitAdAnim::CreateOn(*dlg.btnWatchVideo);
-  dlg.btnBuy = &AddButton(w, "btnBuy", {200, 104}, {150, -240}, "", kCoinsFace);
+  dlg.btnBuy = &AddButton(w, "btnBuy", {200, 104}, {150, -240}, "", kOfferCoinsFace);
   dlg.btnBuyImage = dlg.btnBuy->gameObject().GetComponent<eng::Image>();
   AddImage(dlg.btnBuy->gameObject(), "coin", {54, 54}, {-40, 0}, "sprites/ui/coin").raycastTarget = false;
   dlg.txtBuyButton = &AddText(dlg.btnBuy->gameObject(), "txtBuyButton", {90, 90}, {30, 0}, "", 44, "0");

@@ -12,6 +12,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/features/CollectionManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/ui/DialogBuilder.h"
 
 namespace qm {
@@ -217,10 +218,17 @@ void MessageBoxCollections::Show(const DialogParams* param) {
   if (eventManager) eventManager->TriggerEvent(GameEvent_SKIN_RECEIVED);
   MessageBox::Show(nullptr);
   if (!param) return;
+  auto* r = gdm ? gdm : GlobalDataManager::Of(engine());
+  AnalyticsManager* analytics = r ? r->AnalyticsManager() : nullptr;
   if (ParamString(param, "start") == std::optional<std::string>("auto")) {
+    if (analytics) {
+      analytics->SendEvent("collection_open_auto");
+      analytics->SendEvent("collection_skin_open");
+    }
     if (elementDataManager) ScrollToRow(elementDataManager->lastMerge.index);
-  } else if (scrollRect) {
-    scrollRect->SetContentPosition({0, 0});
+  } else {
+    if (analytics) analytics->SendEvent("collection_open_player");
+    if (scrollRect) scrollRect->SetContentPosition({0, 0});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ExperienceManager.h"
 #include "game/economy/MyRandom.h"
+#include "game/features/OfferLook.h"
 #include "game/economy/ResourceManager.h"
 #include "game/economy/TimeUtils.h"
 #include "game/features/ScreenPoint.h"
@@ -32,10 +33,6 @@ namespace qm {
 
 namespace {
 constexpr const char* kTag = "WHEEL OF FORTUNE: ";
-constexpr eng::Color kCoinsFace{1.0f, 0.56f, 0.15f, 1};
-constexpr eng::Color kDisabledFace{0.66f, 0.72f, 0.82f, 1};
-constexpr eng::Color kVideoFace{0.23f, 0.64f, 0.90f, 1};
-constexpr eng::Color kTextDark{0.24f, 0.16f, 0.10f, 1};
 
 // The saved prize of a spin: the winner's type, and how the spin was paid in the list.
 FortunePrizeList SavedPrize(eFortunePrizeType type, MessageBoxWheelOfFortune::eReasonSpin reason) {
@@ -169,7 +166,7 @@ void MessageBoxWheelOfFortune::UpdateButtonState() {
   const int32_t cost = config ? config->wheelFortuneSpinCost : 0;
   const bool coinLevel = experienceManager && experienceManager->Level() >= COIN_SPIN_LEVEL;
   if (txtBuyButton) txtBuyButton->SetText(std::to_string(cost));
-  if (btnBuyImage) btnBuyImage->color = coinsManager && coinsManager->Coins() >= cost ? kCoinsFace : kDisabledFace;
+  if (btnBuyImage) btnBuyImage->color = CoinOfferFace(coinsManager && coinsManager->Coins() >= cost);
   if (btnBuy) btnBuy->gameObject().SetActive(coinLevel);
   // Alone, the watch button stands in the middle.
   if (auto* rt = btnWatchVideo ? btnWatchVideo->gameObject().GetComponent<eng::RectTransform>() : nullptr)
@@ -406,19 +403,19 @@ MessageBoxWheelOfFortune& MessageBoxWheelOfFortune::CreateObject(eng::GameObject
   dlg.txtTimeLeft = &AddText(timer.gameObject(), "txtTimeLeft", {400, 56}, {0, 0}, "", 32, "00H 00m 00s");
   dlg.txtTimeLeft->bold = true;
 
-  dlg.btnWatchVideo = &AddButton(w, "btnWatchVideo", {300, 108}, {-150, -320}, "", kVideoFace);
+  dlg.btnWatchVideo = &AddButton(w, "btnWatchVideo", {300, 108}, {-150, -320}, "", kOfferVideoFace);
   AddImage(dlg.btnWatchVideo->gameObject(), "adsImg", {52, 52}, {-112, 0}, "emoji:1f3ac").raycastTarget = false;
   dlg.txtVideoButtonUnusedLeft =
       &AddText(dlg.btnWatchVideo->gameObject(), "txtVideoButtonUnusedLeft", {220, 90}, {26, 0}, "", 28);
   dlg.txtVideoButtonUnusedLeft->bold = true;
   dlg.waitAdAnim = &WaitAdAnim::CreateOn(*dlg.btnWatchVideo);
 
-  dlg.btnBuy = &AddButton(w, "btnBuy", {220, 108}, {170, -320}, "", kCoinsFace);
+  dlg.btnBuy = &AddButton(w, "btnBuy", {220, 108}, {170, -320}, "", kOfferCoinsFace);
   dlg.btnBuyImage = dlg.btnBuy->gameObject().GetComponent<eng::Image>();
   AddImage(dlg.btnBuy->gameObject(), "coin", {54, 54}, {-44, 0}, "sprites/ui/coin").raycastTarget = false;
   dlg.txtBuyButton = &AddText(dlg.btnBuy->gameObject(), "txtBuyButton", {100, 90}, {30, 0}, "", 44, "0");
   dlg.txtBuyButton->bold = true;
-  AddText(w, "hint", {600, 40}, {0, -420}, "wheel_fortune_hint", 24).color = kTextDark;
+  AddText(w, "hint", {600, 40}, {0, -420}, "wheel_fortune_hint", 24).color = kOfferInk;
 
   // The prize panel over the wheel.
   eng::RectTransform& panel = AddRect(w, "prizeDialog", {500, 560}, {0, 60});
@@ -426,16 +423,16 @@ MessageBoxWheelOfFortune& MessageBoxWheelOfFortune::CreateObject(eng::GameObject
   AddImage(panel.gameObject(), "content", {470, 530}, {0, 0}, "", {1.0f, 0.97f, 0.89f, 1});
   auto& prize = panel.gameObject().AddComponent<UIWheelFortunePrizeDialog>();
   prize.txtTitle = &AddText(panel.gameObject(), "txtTitle", {440, 60}, {0, 210}, "", 40);
-  prize.txtTitle->color = kTextDark;
+  prize.txtTitle->color = kOfferInk;
   prize.txtTitle->bold = true;
   AddImage(panel.gameObject(), "rays", {330, 330}, {0, 40}, "sprites/ui/side/rays").raycastTarget = false;
   prize.iconRoot = &AddImage(panel.gameObject(), "iconRoot", {190, 190}, {0, 40}, "");
   prize.iconRoot->preserveAspect = true;
   prize.txtDescr = &AddText(panel.gameObject(), "txtDescr", {440, 90}, {0, -120}, "", 44);
-  prize.txtDescr->color = kTextDark;
+  prize.txtDescr->color = kOfferInk;
   prize.txtDescr->bold = true;
   prize.timerLabel = &AddText(panel.gameObject(), "timerLabel", {300, 70}, {0, -205}, "", 44, "00:00:00");
-  prize.timerLabel->color = kTextDark;
+  prize.timerLabel->color = kOfferInk;
   prize.btnOk = &AddButton(panel.gameObject(), "btnOk", {240, 96}, {0, -205}, "ok");
   dlg.prizeDialog = &prize;
   return dlg;

@@ -60,7 +60,7 @@ void VipTileLogic::OnDestroy() {
   listening_ = false;
 }
 
-DateTimeStamp VipTileLogic::Now() const { return clock ? RewardNowUtc(*clock) : DateTimeStamp(); }
+DateTimeStamp VipTileLogic::Now(bool store) const { return clock ? RewardNowUtc(prefs, *clock, store) : DateTimeStamp(); }
 
 DateTimeStamp VipTileLogic::LastTimeCollectCoins() const {
   if (!prefs) return DateTimeStamp::MinValue();
@@ -73,7 +73,7 @@ DateTimeStamp VipTileLogic::VipStart() {
   DateTimeStamp start =
       DateTimeStamp::Parse(prefs->GetString(PREF_KEY_VIP_START, ""), DateTimeStamp::MinValue(), PREF_KEY_VIP_START);
   if (start.IsMinValue() && clock) {
-    start = Now();
+    start = Now(true);
     prefs->SetString(PREF_KEY_VIP_START, start.ToString());
   }
   return start;
@@ -107,7 +107,7 @@ void VipTileLogic::ClaimCoins() {
   // kill keeps both or neither.
   if (coinsManager) coinsManager->AddValue(n, COINS_CATEGORY, COINS_ITEM);
   if (prefs) {
-    prefs->SetString(PREF_KEY_LAST_TIME_COLLECT_COINS, Now().ToString());
+    prefs->SetString(PREF_KEY_LAST_TIME_COLLECT_COINS, Now(true).ToString());
     prefs->Flush();
   }
   if (fXManager && fieldDrawer) {

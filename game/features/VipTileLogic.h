@@ -7,8 +7,8 @@
 // count down to the next coin.
 //
 // One claim pays at most MAX_COINS_PER_CLAIM (a week of coins), so a clock moved
-// far forward cannot pay without limit; a clock moved back before the stored
-// collection moment earns nothing until it has passed that moment again.
+// far forward cannot pay without limit; a clock moved back earns nothing until
+// it has passed the latest moment the game has seen again.
 #include <cstdint>
 
 #include "engine/core/Object.h"
@@ -95,7 +95,8 @@ class VipTileLogic : public eng::Component {
   void KeepTileClear();
   // When coins accrue from before the first claim (stored the first time it is asked).
   DateTimeStamp VipStart();
-  DateTimeStamp Now() const;
+  // Now for rewards; `store` when the moment is kept.
+  DateTimeStamp Now(bool store = false) const;
   bool listening_ = false;
 };
 

@@ -5,12 +5,13 @@
 
 #include "engine/log/Log.h"
 #include "game/core/GameConfig.h"
-#include "game/features/RewardClock.h"
 #include "game/persistence/SaveLoad.h"
 
 namespace qm {
 
-DateTimeStamp WheelSpinTimer::Now() const { return clock_ ? RewardNowUtc(*clock_) : DateTimeStamp(); }
+// The plain clock: behind the high-water mark a clock moved back would lock the
+// free spins for as long as it was moved; the one-period hold below keeps it fair.
+DateTimeStamp WheelSpinTimer::Now() const { return clock_ ? DateTimeStamp::NowUtc(*clock_) : DateTimeStamp(); }
 
 int32_t WheelSpinTimer::Count() const { return saveLoad_ ? saveLoad_->LoadUnusedSpinLeft() : 0; }
 

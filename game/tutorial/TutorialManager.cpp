@@ -268,6 +268,7 @@ void TutorialManager::PlacePointer(eng::Vector2 px) {
       if (std::isfinite(cell) && cell > 0 && k > 0) r = 0.78f * cell / k;
     }
   }
+  litRadius_ = r;
   if (spotlight) {
     spotlight->anchoredPosition = p;
     spotlight->sizeDelta = {2 * r, 2 * r};
@@ -282,15 +283,29 @@ void TutorialManager::PlacePointer(eng::Vector2 px) {
   set(shade[2], 0, p.y - r, p.x - r, 2 * r);
   set(shade[3], p.x + r, p.y - r, size.x - (p.x + r), 2 * r);
 
-  // The hint stands above a point in the lower half of the screen, below one in the upper half.
-  if (hint)
-    if (auto* rt = hint->GetComponent<eng::RectTransform>()) {
-      float half = kHintSize.x * 0.5f + 16;
-      float x = size.x > 2 * half ? std::clamp(p.x, half, size.x - half) : size.x * 0.5f;
-      float gap = std::max(r, kHandSize * 0.5f) + kHintSize.y * 0.5f + 24;
-      float y = p.y < size.y * 0.5f ? p.y + gap : p.y - gap - kHandSize * 0.5f;
-      rt->anchoredPosition = {x, std::clamp(y, kHintSize.y * 0.5f, std::max(kHintSize.y * 0.5f, size.y - kHintSize.y))};
-    }
+  if (hintFollowsPointer) PlaceHintBeside({px});
+}
+
+void TutorialManager::PlaceHintBeside(std::initializer_list<eng::Vector2> points) {
+  auto* rt = hint && canvas ? hint->GetComponent<eng::RectTransform>() : nullptr;
+  if (!rt || points.size() == 0) return;
+  const eng::Vector2 size = CanvasSize();
+  float low = 1e9f, high = -1e9f, sumX = 0;
+  for (eng::Vector2 px : points) {
+    eng::Vector2 p = canvas->ScreenToCanvas(px);
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+    sumX += p.x;
+  }
+  float r = litRadius_;
+  float half = kHintSize.x * 0.5f + 16;
+  float midX = sumX / float(points.size());
+  float x = size.x > 2 * half ? std::clamp(midX, half, size.x - half) : size.x * 0.5f;
+  float gap = std::max(r, kHandSize * 0.5f) + kHintSize.y * 0.5f + 24;
+  // Above the points in the lower half of the screen (clear of the lit spot),
+  // below them in the upper half (clear of the hand hanging under its point too).
+  float y = (low + high) * 0.5f < size.y * 0.5f ? high + gap : low - gap - kHandSize * 0.5f;
+  rt->anchoredPosition = {x, std::clamp(y, kHintSize.y * 0.5f, std::max(kHintSize.y * 0.5f, size.y - kHintSize.y))};
 }
 
 std::optional<eng::Vector2> TutorialManager::ScreenCentreOf(const eng::RectTransform* rect) {

@@ -93,6 +93,7 @@ class TutorialManager : public eng::Component, public StateMachine {
   eng::RectTransform* spotlight = nullptr;
   eng::RectTransform* shade[4] = {};  // above, below, left and right of the spot
   float spotRadius = 130;             // canvas units, set by each step for what it points at
+  bool hintFollowsPointer = true;     // the hint is placed beside each point the hand goes to
 
   // Builds the manager's object with its overlay (disabled) in `scene`.
   static TutorialManager& CreateObject(eng::Scene& scene);
@@ -134,6 +135,9 @@ class TutorialManager : public eng::Component, public StateMachine {
   // Puts the hand (and the circle and the lit spot) on a screen point (pixels,
   // origin top-left, as the window reports them).
   void PlacePointer(eng::Vector2 screenPx);
+  // Puts the hint beside the given screen points (pixels, origin top-left),
+  // clear of all of them: above them in the lower half of the screen, else below.
+  void PlaceHintBeside(std::initializer_list<eng::Vector2> screenPx);
   // Where a widget's centre is on the screen (pixels, origin top-left).
   static std::optional<eng::Vector2> ScreenCentreOf(const eng::RectTransform* rect);
   // Where a field cell's centre is drawn (pixels, origin top-left).
@@ -153,6 +157,7 @@ class TutorialManager : public eng::Component, public StateMachine {
   void DropStates();
   eng::Vector2 CanvasSize() const;
   bool listening_ = false;
+  float litRadius_ = 110;  // of the lit spot last placed, canvas units
 };
 
 }  // namespace qm

@@ -34,6 +34,7 @@ void TutorialStep03::Exit() {
   }
   if (manager_.elementImage) manager_.elementImage->gameObject().SetActive(false);
   KillPointerSequence();
+  manager_.hintFollowsPointer = true;
   manager_.disableTutorialText();
   manager_.EndFirstTutorial();
   RaiseStepLeft(3);
@@ -53,6 +54,10 @@ void TutorialStep03::StartDragHint() {
     m->PlacePointer({from->x + (to->x - from->x) * along, from->y + (to->y - from->y) * along});
   };
   manager_.spotRadius = 0;
+  // The hint stands clear of both cells, not of wherever the hand is.
+  manager_.hintFollowsPointer = false;
+  if (auto a = manager_.ElementScreenPoint(manager_.element1), b = manager_.ElementScreenPoint(manager_.element2); a && b)
+    manager_.PlaceHintBeside({*a, *b});
   eng::Sequence seq = tweens.NewSequence();
   seq.InsertCallback(0, [placeAt] { placeAt(0); });
   seq.Append(HandScaleTo(PRESSED_SCALE, DRAG_PRESS));

@@ -30,10 +30,15 @@ SimpleMessageBox& SimpleMessageBox::CreateObject(eng::GameObject& windowsManager
   DialogLayout layout;
   layout.windowSize = {600, 300};
   auto parts = CreateDialog<SimpleMessageBox>(windowsManagerObject, layout);
-  // The message takes the whole panel below the close button.
+  // The message takes the whole panel below the close button, in the content's
+  // dark ink; a plain message has no title plate.
+  if (eng::GameObject* ribbon = parts.window.FindChild("titleRibbon")) ribbon->SetActive(false);
   if (parts.title) {
     parts.title->fontSize = 40;
     parts.title->bold = false;
+    parts.title->wrap = true;
+    parts.title->outlineWidth = 0;
+    parts.title->color = {0.24f, 0.16f, 0.10f, 1};
     if (auto* rt = parts.title->gameObject().GetComponent<eng::RectTransform>()) {
       rt->sizeDelta = {520, 180};
       rt->anchoredPosition = {0, -20};

@@ -8,9 +8,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/ElementDataManager.h"
 #include "game/features/CollectionManager.h"
+#include "game/features/AstronautController.h"
+#include "game/features/AstronautFlyer.h"
 #include "game/features/MessageBoxCollections.h"
 #include "game/features/MessageBoxWheelOfFortune.h"
 #include "game/features/WheelFortuneParts.h"
+#include "game/field/FieldDrawer.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/support/WindowGame.h"
 
@@ -82,6 +85,27 @@ TEST(SideFeatureScreens, TheWheelTurnsAndLandsOnItsPrizeUnderThePointer) {
     ASSERT_TRUE(game.Capture(std::string("wheel_prize_") + size.name)) << size.name;
     EXPECT_NEAR(std::fmod(wheel->spinner->Rotation() + static_cast<float>(*wheel->m_winPrize) * 60.0f, 360.0f), 0,
                 1e-3);
+  }
+}
+
+TEST(SideFeatureScreens, TheAstronautFliesAcrossAboveTheField) {
+  for (const Size& size : kSizes) {
+    WindowGame game;
+    ASSERT_TRUE(game.Start(size.w, size.h)) << size.name;
+    game.Frames(5);
+    auto* controller = game.engine().scenes.FindObjectOfType<AstronautController>(true);
+    ASSERT_NE(controller, nullptr);
+    controller->Launch();
+    game.Frames(100);  // part of the way across
+    AstronautFlyer& flyer = *controller->flyer;
+    ASSERT_EQ(flyer.m_isFlying, AstronautFlyer::FLYING::FLY) << size.name;
+    ASSERT_TRUE(game.Capture(std::string("astronaut_") + size.name)) << size.name;
+    const eng::Rect r = flyer.gameObject().GetComponent<eng::RectTransform>()->ScreenRect();
+    EXPECT_GT(r.x + r.w, 0) << size.name;
+    EXPECT_LT(r.x, size.w) << size.name;
+    // Its whole picture is above the field's top edge (screen y grows downwards here).
+    const float fieldTop = size.h - game.registry()->FieldDrawer()->GetUpperBoundScreenPosition();
+    EXPECT_LE(r.y + r.h, fieldTop + 1) << size.name;
   }
 }
 

@@ -91,6 +91,8 @@ MessageBoxLevelUp& MessageBoxLevelUp::CreateObject(eng::GameObject& windowsManag
   DialogLayout layout;
   layout.titleKey = "level_up_title";
   layout.windowSize = {620, 720};
+  layout.burstSize = 440;  // behind the rewards
+  layout.burstPosition = {0, 30};
   auto parts = CreateDialog<MessageBoxLevelUp>(windowsManagerObject, layout);
   MessageBoxLevelUp& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
@@ -109,8 +111,7 @@ MessageBoxLevelUp& MessageBoxLevelUp::CreateObject(eng::GameObject& windowsManag
     AddImage(w, std::string(row.name) + "Icon", {72, 72}, {-110, row.y}, row.icon).preserveAspect = true;
     eng::Text& t = AddText(w, row.name, {260, 72}, {60, row.y}, "", 44, "0");
     t.align = eng::Text::Align::Left;
-    t.bold = true;
-    t.color = {0.24f, 0.16f, 0.10f, 1};
+    StyleOutlined(t, 3);  // the numbers that matter: white with a dark edge
     *row.field = &t;
   }
 

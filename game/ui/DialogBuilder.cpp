@@ -10,6 +10,7 @@
 #include "game/ui/ButtonFace.h"
 #include "game/ui/CloseButtonActivator.h"
 #include "game/ui/ProgramAnimation.h"
+#include "game/ui/RotateObject.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -28,6 +29,9 @@ constexpr const char* RIBBON_SPRITE = "sprites/ui/dialog/ribbon";
 constexpr float RIBBON_HEIGHT = 92, RIBBON_BORDER_UV = 40.f / 96.f;
 // Button faces: 40 of 96 picture pixels at each corner.
 constexpr float BUTTON_BORDER_UV = 40.f / 96.f;
+// The rays behind a prize, and how fast they turn (degrees a second, clockwise).
+constexpr const char* BURST_SPRITE = "sprites/ui/dialog/burst";
+constexpr float BURST_SPEED = -24;
 // Dark edges of white text.
 constexpr eng::Color TEXT_EDGE{0.04f, 0.08f, 0.19f, 0.9f};
 }  // namespace
@@ -96,6 +100,12 @@ DialogObjectParts FinishDialogObject(MessageBox& dialog, const DialogLayout& lay
     panel.sprite = FRAME_SPRITE;
     panel.sliceBorder = std::min(FRAME_BORDER, std::min(layout.windowSize.x, layout.windowSize.y) * 0.45f);
     panel.sliceBorderUv = FRAME_BORDER_UV;
+  }
+
+  if (layout.burstSize > 0) {
+    auto& burst = AddImage(window, "burst", {layout.burstSize, layout.burstSize}, layout.burstPosition, BURST_SPRITE);
+    burst.preserveAspect = true;
+    burst.gameObject().AddComponent<RotateObject>().speed = BURST_SPEED;
   }
 
   // The title on its plate, overlapping the frame's top edge; the close button

@@ -46,6 +46,11 @@ struct DialogLayout {
   bool showTopIndicators = true;
   std::string appearAnimation = "animations/DialogAppear";      // empty: none
   std::string disappearAnimation = "animations/DialogDisappear";
+  // Rays of light turning slowly behind the prize (a level-up, a discovery, a
+  // big prize): a "burst" picture of burstSize at burstPosition, above the
+  // panel and below the dialog's own widgets. 0: none.
+  float burstSize = 0;
+  eng::Vector2 burstPosition{0, 0};
   std::string appearSound = "click";      // the game's effect names; empty: silent
   std::string disappearSound = "click";
 };

@@ -18,6 +18,7 @@
 #include "game/economy/ResourceManager.h"
 #include "game/economy/TimeUtils.h"
 #include "game/features/ScreenPoint.h"
+#include "game/features/WheelButtons.h"
 #include "game/features/WheelFortuneParts.h"
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveLoad.h"
@@ -66,6 +67,11 @@ void MessageBoxWheelOfFortune::TakeServices() {
   if (!experienceManager) experienceManager = r->ExperienceManager();
 }
 
+ElementDataManager* MessageBoxWheelOfFortune::elementDataManager() const {
+  auto* r = gdm ? gdm : GlobalDataManager::Of(engine());
+  return r ? r->ElementDataManager() : nullptr;
+}
+
 void MessageBoxWheelOfFortune::Send(const std::string& event) {
   if (analyticsManager) analyticsManager->SendEvent(event);
 }
@@ -97,6 +103,14 @@ void MessageBoxWheelOfFortune::Awake() {
     eventManager->StartListening(GameEvent_LOADING_COMPLETED, this, &MessageBoxWheelOfFortune::OnLoadingCompleted);
     eventManager->StartListening(GameEvent_WHEEL_FORTUNE_SPIN_COMPLETE, this, &MessageBoxWheelOfFortune::OnSpinComplete);
     eventManager->StartListening(GameEvent_WHEEL_FORTUNE_ON_CLAIM_PRIZE, this, &MessageBoxWheelOfFortune::OnClaimPrize);
+    // Back from time away with every free spin in hand: the wheel is offered.
+    eventManager->StartListening(GameEvent_OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE, ListenerKey::Of(this, "offline"),
+                                 MyEvent::Empty([this] {
+                                   if (config && !config->adsEnabled) return;
+                                   if (!UIWheelFortuneButtonHider::Unlocked(elementDataManager())) return;
+                                   if (spins_.Count() < spins_.Max() || !windowsManager) return;
+                                   windowsManager->Show(*this, DialogParams{{"from", ShowFrom::START}});
+                                 }));
   }
 }
 

@@ -29,6 +29,7 @@ class AdProvider;
 class AnalyticsManager;
 class BoostManager;
 class CoinsManager;
+class ElementDataManager;
 class ExperienceManager;
 class FXManager;
 class GameConfig;
@@ -113,6 +114,7 @@ class MessageBoxWheelOfFortune : public RewardDialog {
 
  private:
   void TakeServices();
+  ElementDataManager* elementDataManager() const;
   void LoadPrizes();
   void OnLoadingCompleted();
   void DoSpinWheel(eReasonSpin reason);

@@ -79,6 +79,13 @@ TEST_P(SmallDialogsScreenTest, RateMeShowsFiveGoldStars) {
     EXPECT_GT(c.r, 180);
     EXPECT_LT(c.b, 120) << "a star is gold";
   }
+  // Three stars: the answer replaces the text and the stars gather on the first one.
+  rateMe.btns[2]->Click();
+  Frames(60);
+  Capture("rate_me_answer");
+  qmtest::Rgb first = CentreOf(*rateMe.btns[0]);
+  EXPECT_GT(first.r, 180) << "the fifth star rests where the first was";
+  EXPECT_LT(first.b, 120);
 }
 
 TEST_P(SmallDialogsScreenTest, CrossPromoOfferShowsItsBonusButton) {

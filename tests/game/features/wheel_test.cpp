@@ -102,6 +102,25 @@ TEST_F(WheelTest, TheReturnAddsTheSpinsThatCameDueAndTheClockCannotBeTurnedForPr
   }
 }
 
+TEST_F(WheelTest, BackFromTimeAwayWithAFullHandTheWheelIsOffered) {
+  world.prefs.SetString("max_unlocked", "[4,4]");
+  world.Start();
+  world.Frames(1);
+  const struct {
+    int spins;
+    bool offered;
+  } cases[] = {{2, false}, {3, true}};
+  for (const auto& c : cases) {
+    world.save().SaveUnusedSpins(c.spins);
+    world.events().TriggerEvent(GameEvent_OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE);
+    world.Frames(30);
+    EXPECT_EQ(Wheel().IsOpened(), c.offered) << c.spins;
+    if (c.offered) {
+      EXPECT_EQ(Wheel().showFrom, MessageBoxWheelOfFortune::ShowFrom::START);
+    }
+  }
+}
+
 TEST_F(WheelTest, AClockMovedBackWhileRunningNeverLocksTheNextSpinForLongerThanAPeriod) {
   world.Start();
   world.Frames(1);

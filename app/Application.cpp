@@ -109,7 +109,14 @@ Application::~Application() {
 
 bool Application::Start() {
   failure_.clear();
-  if (StartSteps()) return true;
+  if (StartSteps()) {
+    // A damaged save was mended at opening: the player hears what was kept.
+    if (!store_->RecoveryNote().empty()) {
+      eng::Log::Error("QUILLMOOR: " + store_->RecoveryNote());
+      if (backend_->HasWindow()) backend_->ShowMessage("Quillmoor Idle", store_->RecoveryNote(), {});
+    }
+    return true;
+  }
   if (failure_.empty() && engine_ && !engine_->failure.empty()) failure_ = engine_->failure;
   if (failure_.empty()) failure_ = "The game could not start; the reason is in its log.";
   // Nothing of a run that never stood is saved: no quitting work, no commit.
@@ -133,10 +140,12 @@ bool Application::StartSteps() {
       return false;
     }
   }
-  store_ = eng::SqlitePreferenceStore::Open(dataDir_, clock_.get());
+  std::string why;
+  store_ = eng::SqlitePreferenceStore::Open(dataDir_, clock_.get(), &why);
   if (!store_) {
     eng::Log::Error("QUILLMOOR: cannot open the player's data in " + dataDir_);
-    failure_ = "Your progress in " + dataDir_ + " cannot be opened, so the game cannot start.";
+    failure_ = "The game cannot start: " + (why.empty() ? "your progress in " + dataDir_ + " cannot be opened" : why) +
+               ".";
     return false;
   }
   engine_ = std::make_unique<eng::Engine>();
@@ -185,7 +194,28 @@ bool Application::Frame(double seconds) {
   if (!backend_->PumpEvents(*engine_)) engine_->RequestQuit();
   engine_->Frame(seconds);
   backend_->Render(*engine_);
+  if (engine_->quitRequested && engine_->exitStatus == 0 && !ConfirmQuit()) engine_->quitRequested = false;
   return !engine_->quitRequested;
+}
+
+bool Application::ConfirmQuit() {
+  if (!store_ || store_->Health().ok) return true;
+  store_->Flush();  // one more try before anything is given up
+  eng::SaveHealth health = store_->Health();
+  if (health.ok) return true;
+  eng::Log::Error("QUILLMOOR: quitting while progress cannot be saved (" + health.reason + ")");
+  if (!backend_->HasWindow()) return true;
+  int choice = backend_->ShowMessage(
+      "Quillmoor Idle",
+      "Your progress since the last save cannot be saved: " + health.reason +
+          ". If you quit now, it is lost. Keep playing, fix the problem, and the game saves it at once.",
+      {"Keep playing", "Quit and lose it"});
+  if (choice == 1) {
+    eng::Log::Error("QUILLMOOR: the player quit without saving");
+    return true;
+  }
+  if (choice == 0) return false;
+  return true;  // no box could be shown: the player asked to quit
 }
 
 void Application::Quit() {

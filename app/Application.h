@@ -45,7 +45,10 @@ class Application {
   bool Start();
   // Why the last Start() failed, in the player's words; empty after a good start.
   const std::string& Failure() const { return failure_; }
-  // One frame of `seconds`: events, engine frame, drawing.
+  // One frame of `seconds`: events, engine frame, drawing. False once the game
+  // quits. A quit while progress cannot be saved first tries once more and, in the
+  // window, asks the player whether to give the unsaved progress up; keeping on
+  // playing cancels the quit.
   bool Frame(double seconds);
   // Quits as the player would: the quit notice, commit, unload.
   void Quit();
@@ -71,6 +74,7 @@ class Application {
   bool backendUp_ = false;
 
   bool StartSteps();
+  bool ConfirmQuit();
 };
 
 }  // namespace qm

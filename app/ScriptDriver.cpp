@@ -196,6 +196,9 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
   J opened = J::array();
   for (const std::string& link : engine.links.opened()) opened.push_back(link);
   out["opened"] = std::move(opened);
+  // Whether the last commit reached the disk, and why not in the player's words.
+  eng::SaveHealth save = engine.prefs ? engine.prefs->Health() : eng::SaveHealth{};
+  out["save"] = {{"ok", save.ok}, {"reason", save.ok ? J(nullptr) : J(save.reason)}};
   return out;
 }
 

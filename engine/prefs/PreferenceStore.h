@@ -12,6 +12,17 @@ namespace eng {
 
 using PrefValue = std::variant<int64_t, std::string>;
 
+// Whether the player's progress reaches the disk: `ok` when the last commit did,
+// otherwise `reason` says why in the player's words ("the save file is read-only").
+struct SaveHealth {
+  bool ok = true;
+  std::string reason;
+};
+
+// Logs, once per key in a run, that an integer was read where text is kept (or the
+// reverse) and the default is used instead.
+void ReportWrongPrefType(const std::string& key, bool wantedInteger);
+
 class IPreferenceStore {
  public:
   virtual ~IPreferenceStore() = default;
@@ -28,16 +39,23 @@ class IPreferenceStore {
   // Commits everything written so far at once.
   virtual void Flush() = 0;
 
+  // The state of the last commit; a store in memory is always healthy.
+  virtual SaveHealth Health() const { return {}; }
+
   // Typed reads with defaults. An integer read of a text value (or the reverse)
-  // yields the default.
+  // yields the default, with one log line naming the key.
   int64_t GetInt(const std::string& key, int64_t def = 0) const {
     auto v = Get(key);
-    if (v && std::holds_alternative<int64_t>(*v)) return std::get<int64_t>(*v);
+    if (!v) return def;
+    if (std::holds_alternative<int64_t>(*v)) return std::get<int64_t>(*v);
+    ReportWrongPrefType(key, true);
     return def;
   }
   std::string GetString(const std::string& key, const std::string& def = "") const {
     auto v = Get(key);
-    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    if (!v) return def;
+    if (std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    ReportWrongPrefType(key, false);
     return def;
   }
 };

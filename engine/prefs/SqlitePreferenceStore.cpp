@@ -2,10 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/log/Log.h"
 #include "engine/time/WallClock.h"
@@ -16,9 +24,11 @@ namespace eng {
 namespace {
 
 constexpr const char* kPrefix = "PREFERENCES: ";
-// How long a commit waits for another connection's lock before it counts as
-// failed and is tried again at the next frame end.
-constexpr int kBusyTimeoutMs = 50;
+// How long opening waits for another program's lock on the file. Commits do not
+// wait at all: one that finds the file busy counts as failed and is tried again at
+// a later frame end, so a lock never holds up a frame.
+constexpr int kOpenBusyTimeoutMs = 1000;
+constexpr const char* kLockSuffix = ".lock";
 // Side files SQLite keeps beside a database; a moved-aside database takes them along.
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -153,7 +163,10 @@ Verdict CheckDatabase(sqlite3* db, std::string& reason) {
     return Verdict::Ok;
   }
 
-  int rc = sqlite3_exec(db, SqlitePreferenceStore::kSchema, nullptr, nullptr, nullptr);
+  // IF NOT EXISTS: a table another start created since the check above is taken as it is.
+  const std::string create = std::string("CREATE TABLE IF NOT EXISTS") +
+                             (SqlitePreferenceStore::kSchema + std::strlen("CREATE TABLE"));
+  int rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     reason = "cannot create the preferences table: " + ErrorText(db, rc);
     return VerdictOf(rc);
@@ -210,7 +223,7 @@ Verdict OpenChecked(const fs::path& file, sqlite3** out, Cache& values, std::str
     return VerdictOf(rc);
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
   // While the file is under suspicion, closing must not checkpoint a WAL into
   // it: a file moved aside keeps the bytes it had.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -249,8 +262,9 @@ Verdict OpenChecked(const fs::path& file, sqlite3** out, Cache& values, std::str
 
 // Renames `file` (and its side files) to prefs.sqlite3.corrupt-<stamp>, adding
 // "-2", "-3", ... when that name is taken. Never deletes anything.
-bool MoveAside(const fs::path& file, const std::string& stamp, fs::path& target, std::string& error) {
-  const std::string base = file.string() + ".corrupt-" + stamp;
+bool MoveAside(const fs::path& file, const std::string& stamp, fs::path& target, std::string& error,
+               const char* tag = ".corrupt-") {
+  const std::string base = file.string() + tag + stamp;
   auto taken = [](const std::string& name) {
     if (Exists(name)) return true;
     for (const char* s : kSideSuffixes)
@@ -281,6 +295,110 @@ bool MoveAside(const fs::path& file, const std::string& stamp, fs::path& target,
   return true;
 }
 
+// The two generations of backups beside the file, newest first.
+constexpr const char* kBackupSuffixes[] = {".backup-1", ".backup-2"};
+
+// Copies the whole database `src` into a new file `target` with SQLite's online backup.
+bool BackupInto(sqlite3* src, const fs::path& target, std::string& error) {
+  sqlite3* dst = nullptr;
+  int rc = sqlite3_open_v2(target.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b) {
+      rc = sqlite3_errcode(dst);
+    } else {
+      rc = sqlite3_backup_step(b, -1);
+      int finished = sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? finished : rc;
+    }
+  }
+  if (rc != SQLITE_OK) error = ErrorText(dst, rc);
+  sqlite3_close_v2(dst);
+  return rc == SQLITE_OK;
+}
+
+// A backup that opens, passes the integrity check and holds our table.
+bool SoundBackup(const fs::path& file, sqlite3** out) {
+  *out = nullptr;
+  if (!Exists(file)) return false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return false;
+  }
+  bool ok = false;
+  {
+    Stmt check(db, "PRAGMA integrity_check");
+    ok = check.PrepareRc() == SQLITE_OK && check.Step() == SQLITE_ROW && check.Text(0) == "ok";
+  }
+  if (ok) {
+    Stmt count(db, "SELECT count(*) FROM preferences");
+    ok = count.PrepareRc() == SQLITE_OK && count.Step() == SQLITE_ROW;
+  }
+  if (!ok) {
+    sqlite3_close_v2(db);
+    return false;
+  }
+  *out = db;
+  return true;
+}
+
+// Every row of the damaged file `file` that can still be read: a scan in table
+// order and one through the key index the other way round, past the first fault.
+std::vector<std::pair<std::string, PrefValue>> SalvageRows(const fs::path& file) {
+  std::vector<std::pair<std::string, PrefValue>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return rows;
+  }
+  std::unordered_map<std::string, bool> seen;
+  for (const char* sql : {"SELECT key, value FROM preferences",
+                          "SELECT key, value FROM preferences INDEXED BY sqlite_autoindex_preferences_1 "
+                          "ORDER BY key DESC"}) {
+    Stmt scan(db, sql);
+    if (scan.PrepareRc() != SQLITE_OK) continue;
+    while (scan.Step() == SQLITE_ROW) {
+      std::string key = scan.Text(0);
+      if (!seen.emplace(key, true).second) continue;
+      switch (sqlite3_column_type(scan.get(), 1)) {
+        case SQLITE_INTEGER: rows.emplace_back(key, PrefValue(int64_t(sqlite3_column_int64(scan.get(), 1)))); break;
+        case SQLITE_TEXT: rows.emplace_back(key, PrefValue(scan.Text(1))); break;
+        default: break;
+      }
+    }
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
+// Seconds since the Unix epoch when `file` was last written; nothing when unknown.
+std::optional<int64_t> ModifiedAt(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return int64_t(st.st_mtime);
+}
+
+// Why a commit failed, in the player's words.
+std::string PlainReason(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY: return "the save file is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "another program is using the save";
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "the save file is damaged";
+    default: return "the save file cannot be written";
+  }
+}
+
+// The identity of a file on its device; nothing when it is not there.
+std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
+}
+
 }  // namespace
 
 std::filesystem::path SqlitePreferenceStore::DefaultDataDir() {
@@ -291,55 +409,147 @@ std::filesystem::path SqlitePreferenceStore::DefaultDataDir() {
   return fs::path("quillmoor-data");
 }
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir,
-                                                                   const IWallClock* clock) {
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir, const IWallClock* clock,
+                                                                   std::string* failure) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<SqlitePreferenceStore> {
+    if (failure) *failure = why;
+    return nullptr;
+  };
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
     Log::Error(std::string(kPrefix) + "cannot create the data folder " + dataDir.string() + ": " + ec.message());
-    return nullptr;
+    return fail("the folder of your progress, " + dataDir.string() + ", cannot be made (" + ec.message() + ")");
   }
   const fs::path file = dataDir / kFileName;
 
+  // One running game per data folder: the lock is held until the store closes.
+  int lockFd = ::open((file.string() + kLockSuffix).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd < 0) {
+    Log::Error(std::string(kPrefix) + "cannot make the lock file in " + dataDir.string() + ": " +
+               std::strerror(errno) + "; going on without it");
+  } else if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(lockFd);
+    if (err == EWOULDBLOCK) {
+      Log::Error(std::string(kPrefix) + "another game is running on " + dataDir.string() + "; not starting a second");
+      return fail("Quillmoor Idle is already running on this progress (" + dataDir.string() +
+                  "). Close the other game first.");
+    }
+    Log::Error(std::string(kPrefix) + "cannot lock " + dataDir.string() + ": " + std::strerror(err) +
+               "; going on without the lock");
+    lockFd = -1;
+  }
+  struct LockGuard {
+    int fd;
+    ~LockGuard() {
+      if (fd >= 0) ::close(fd);
+    }
+  } lock{lockFd};
+
+  std::string recoveryNote;
+  std::vector<std::pair<std::string, PrefValue>> salvaged;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
     Cache values;
     std::string reason;
-    Verdict v = OpenChecked(file, &db, values, reason);
+    std::error_code sizeEc;
+    Verdict v = Verdict::Ok;
+    if (attempt == 0 && Exists(file) && fs::is_regular_file(file, sizeEc) && fs::file_size(file, sizeEc) == 0 &&
+        !sizeEc) {
+      v = Verdict::Bad;  // SQLite would take it for a new database and the progress would silently restart
+      reason = "is empty (0 bytes)";
+    } else {
+      v = OpenChecked(file, &db, values, reason);
+    }
     if (v == Verdict::Ok) {
       std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, db));
       store->cache_ = std::move(values);
-      if (!store->Prepare()) return nullptr;
+      store->clock_ = clock;
+      if (!store->Prepare()) return fail("your progress in " + file.string() + " cannot be opened");
+      store->lockFd_ = lock.fd;
+      lock.fd = -1;
+      store->fileId_ = FileIdentity(file);
+      store->recoveryNote_ = recoveryNote;
+      for (auto& [key, value] : salvaged) store->Put(key, value);
+      if (!salvaged.empty()) store->Commit();
       return store;
     }
     if (v == Verdict::Failed || attempt > 0) {
       Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; preferences are not available");
-      return nullptr;
+      return fail("your progress in " + file.string() + " " + reason);
     }
     fs::path target;
     std::string error;
     if (!MoveAside(file, UtcStamp(clock), target, error)) {
       Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; " + error +
                  "; preferences are not available");
-      return nullptr;
+      return fail("your progress in " + file.string() + " is damaged and cannot be moved aside (" + error + ")");
     }
-    Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; moved it aside to " + target.string() +
-               " and started with fresh preferences");
+    Log::Error(std::string(kPrefix) + file.string() + " " + reason + "; moved it aside to " + target.string());
+    // The newest sound backup takes its place; without one, every row that can still
+    // be read from the damaged file is kept.
+    bool restored = false;
+    for (const char* suffix : kBackupSuffixes) {
+      const fs::path backup = file.string() + suffix;
+      sqlite3* src = nullptr;
+      if (!SoundBackup(backup, &src)) {
+        if (Exists(backup)) Log::Error(std::string(kPrefix) + "the backup " + backup.string() + " is not sound either");
+        continue;
+      }
+      std::string copyError;
+      restored = BackupInto(src, file, copyError);
+      sqlite3_close_v2(src);
+      if (!restored) {
+        Log::Error(std::string(kPrefix) + "cannot restore " + backup.string() + ": " + copyError);
+        std::error_code rmEc;
+        fs::remove(file, rmEc);
+        continue;
+      }
+      SystemWallClock system;
+      const IWallClock& c = clock ? *clock : static_cast<const IWallClock&>(system);
+      int64_t minutes = 0;
+      if (auto at = ModifiedAt(backup)) minutes = std::max<int64_t>(0, (c.Now().utcMicros / 1000000 - *at + 30) / 60);
+      recoveryNote = "Your save file was damaged; your progress was restored from " + std::to_string(minutes) +
+                     (minutes == 1 ? " minute ago." : " minutes ago.");
+      Log::Error(std::string(kPrefix) + "restored the progress from " + backup.string() + ", " +
+                 std::to_string(minutes) + " minutes old");
+      break;
+    }
+    // Rows of a foreign file (another schema) are not the player's progress.
+    if (!restored && reason.find("another schema") == std::string::npos) {
+      salvaged = SalvageRows(target);
+      recoveryNote = salvaged.empty()
+                         ? "Your save file was damaged and nothing in it could be read; a new game starts. The "
+                           "damaged file is kept as " + target.filename().string() + "."
+                         : "Your save file was damaged; " + std::to_string(salvaged.size()) +
+                               " saved values were recovered from it, and what was lost starts afresh.";
+      Log::Error(std::string(kPrefix) + "no sound backup; salvaged " + std::to_string(salvaged.size()) +
+                 " values from " + target.string());
+    } else if (!restored) {
+      recoveryNote = "Your save file could not be read and no backup of it was found; a new game starts. The old "
+                     "file is kept as " + target.filename().string() + ".";
+    }
   }
-  return nullptr;
+  return fail("your progress in " + file.string() + " cannot be opened");
 }
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, sqlite3* db) : file_(std::move(file)), db_(db) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-  if (!db_) return;
-  Flush();
-  if (PendingWrites() > 0)
-    Log::Error(std::string(kPrefix) + std::to_string(PendingWrites()) + " changes could not be saved before closing");
-  Close(false);
+  if (db_ || lost_) {
+    Flush();
+    if (PendingWrites() > 0)
+      Log::Error(std::string(kPrefix) + std::to_string(PendingWrites()) + " changes could not be saved before closing");
+    else
+      Backup();
+    Close(false);
+  }
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SqlitePreferenceStore::Prepare() {
+  sqlite3_busy_timeout(db_, 0);
   struct {
     sqlite3_stmt** stmt;
     const char* sql;
@@ -386,7 +596,7 @@ std::optional<PrefValue> SqlitePreferenceStore::Get(const std::string& key) cons
 }
 
 void SqlitePreferenceStore::Put(const std::string& key, PrefValue value) {
-  if (!db_) return;
+  if (!db_ && !lost_) return;
   auto [it, inserted] = cache_.try_emplace(key);
   Slot& slot = it->second;
   if (!inserted && slot.value && *slot.value == value) return;  // already so, on disk or pending
@@ -404,7 +614,7 @@ void SqlitePreferenceStore::SetString(const std::string& key, const std::string&
 }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {
-  if (!db_) return;
+  if (!db_ && !lost_) return;
   auto it = cache_.find(key);
   if (it == cache_.end()) return;  // neither on disk nor pending
   it->second.value.reset();
@@ -415,15 +625,16 @@ void SqlitePreferenceStore::DeleteKey(const std::string& key) {
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-  if (!db_) return;
+  if (!db_ && !lost_) return;
   cache_.clear();
   dirty_.clear();
   deleteAll_ = true;
 }
 
 bool SqlitePreferenceStore::Commit() {
-  if (!db_) return false;
+  if (!db_ && !lost_) return false;
   if (PendingWrites() == 0) return true;
+  if (!EnsureOwnFile()) return false;
 
   auto run = [this](sqlite3_stmt* s) {
     int rc = sqlite3_step(s);
@@ -453,6 +664,7 @@ bool SqlitePreferenceStore::Commit() {
   if (rc != SQLITE_DONE) {
     std::string error = ErrorText(db_, rc);
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
+    failureReason_ = PlainReason(rc);
     if (failedCommits_++ == 0)
       Log::Error(std::string(kPrefix) + "could not save " + std::to_string(PendingWrites()) + " changes to " +
                  file_.string() + ": " + error + "; keeping them and trying again every frame");
@@ -481,18 +693,109 @@ bool SqlitePreferenceStore::Commit() {
     Log::Info(std::string(kPrefix) + "saved again after " + std::to_string(failedCommits_) + " failed attempts");
     failedCommits_ = 0;
   }
+  failureReason_.clear();
   return true;
 }
 
+SaveHealth SqlitePreferenceStore::Health() const {
+  if (failedCommits_ == 0) return {};
+  return {false, failureReason_};
+}
+
+bool SqlitePreferenceStore::EnsureOwnFile() {
+  auto now = FileIdentity(file_);
+  if (db_ && now && now == fileId_) return true;
+  // The file went (or another took its place) while the game ran: everything the
+  // store holds goes into a new file at once. A file put in its place is kept aside.
+  if (db_) {
+    Log::Error(std::string(kPrefix) + file_.string() + (now ? " was replaced by another file" : " was deleted") +
+               " while the game ran; writing the whole progress to a new file");
+    Close(false);
+  }
+  lost_ = true;
+  std::error_code ec;
+  fs::create_directories(file_.parent_path(), ec);
+  if (FileIdentity(file_)) {
+    fs::path target;
+    std::string error;
+    if (!MoveAside(file_, UtcStamp(clock_), target, error, ".replaced-")) {
+      return RecordFailure("the save file was replaced and cannot be moved aside", error);
+    }
+    Log::Error(std::string(kPrefix) + "the file found in its place is kept as " + target.string());
+  }
+  sqlite3* db = nullptr;
+  Cache ignored;
+  std::string reason;
+  if (OpenChecked(file_, &db, ignored, reason) != Verdict::Ok) {
+    return RecordFailure("the save file was deleted and cannot be made again", reason);
+  }
+  db_ = db;
+  if (!Prepare()) {
+    lost_ = true;
+    return RecordFailure("the save file was deleted and cannot be made again", "cannot prepare");
+  }
+  fileId_ = FileIdentity(file_);
+  lost_ = false;
+  deleteAll_ = true;
+  for (auto& entry : cache_) {
+    if (!entry.second.value || entry.second.dirty) continue;
+    entry.second.dirty = true;
+    dirty_.push_back(&entry);
+  }
+  Log::Info(std::string(kPrefix) + "made " + file_.string() + " again with " + std::to_string(cache_.size()) +
+            " values");
+  return true;
+}
+
+bool SqlitePreferenceStore::RecordFailure(const std::string& reason, const std::string& detail) {
+  failureReason_ = reason;
+  if (failedCommits_++ == 0)
+    Log::Error(std::string(kPrefix) + "could not save " + std::to_string(PendingWrites()) + " changes to " +
+               file_.string() + ": " + reason + " (" + detail + "); keeping them and trying again every frame");
+  return false;
+}
+
 void SqlitePreferenceStore::Checkpoint() {
-  if (!db_) return;
+  if (!db_ || lost_) return;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
     Log::Error(std::string(kPrefix) + "could not checkpoint " + file_.string() + ": " + ErrorText(db_, rc));
 }
 
 void SqlitePreferenceStore::EndFrame() {
-  if (PendingWrites() > 0) Commit();
+  if (PendingWrites() > 0 && Commit() && backupInterval_ > 0) {
+    const double now = SteadySeconds();
+    if (lastBackup_ < 0) lastBackup_ = now;
+    if (now - lastBackup_ >= backupInterval_) Backup();
+  }
+}
+
+double SqlitePreferenceStore::SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool SqlitePreferenceStore::Backup() {
+  if (!db_ || lost_) return false;
+  lastBackup_ = SteadySeconds();
+  const fs::path fresh = file_.string() + ".backup-new";
+  std::error_code ec;
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) fs::remove(fresh.string() + side, ec);
+  std::string error;
+  if (!BackupInto(db_, fresh, error)) {
+    Log::Error(std::string(kPrefix) + "could not back up " + file_.string() + ": " + error);
+    fs::remove(fresh, ec);
+    return false;
+  }
+  const fs::path newest = file_.string() + kBackupSuffixes[0];
+  const fs::path older = file_.string() + kBackupSuffixes[1];
+  if (Exists(newest)) fs::rename(newest, older, ec);
+  fs::rename(fresh, newest, ec);
+  if (ec) {
+    Log::Error(std::string(kPrefix) + "could not keep the backup of " + file_.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
 }
 
 void SqlitePreferenceStore::Flush() {
@@ -502,6 +805,7 @@ void SqlitePreferenceStore::Flush() {
 
 void SqlitePreferenceStore::Abandon() {
   Close(true);
+  lost_ = false;
   cache_.clear();
   dirty_.clear();
   deleteAll_ = false;

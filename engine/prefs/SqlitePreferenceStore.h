@@ -16,9 +16,27 @@
 // check, or holds another schema) is moved aside as
 // prefs.sqlite3.corrupt-<UTC yyyyMMddTHHmmss> (its -wal/-shm files with it) and
 // a fresh store is opened: the player's old data is never deleted.
+//
+// Backups: the whole database is copied with SQLite's online backup into
+// prefs.sqlite3.backup-1 (the older copy becoming prefs.sqlite3.backup-2) at
+// most every BACKUP_INTERVAL_SECONDS of play and when the store closes. A
+// damaged, emptied or foreign file is moved aside as above and the newest
+// backup that passes PRAGMA integrity_check takes its place; without one, every
+// row that can still be read from the damaged file is kept. RecoveryNote() then
+// says what happened in the player's words.
+//
+// One store per data folder: an advisory lock on prefs.sqlite3.lock is held for
+// the store's whole life, and a second Open() on the folder fails. Commits never
+// wait for another program's lock: a busy file fails the commit at once and the
+// next frame end tries again. Before every commit the store checks that the file
+// is still the one it opened; when it was deleted or replaced, the whole
+// progress held in memory is written to a new file at once (a replacement is
+// kept as prefs.sqlite3.replaced-<stamp>).
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,10 +58,12 @@ class SqlitePreferenceStore final : public IPreferenceStore {
 
   // Opens (creating the folder and the database when missing) the store in
   // `dataDir`. `clock` stamps the name of a moved-aside bad file (the system
-  // clock when null). Returns null, with an error line, only when the folder or
-  // the database cannot be opened at all.
+  // clock when null). Returns null, with an error line and `failure` set to the
+  // reason in the player's words, when the folder or the database cannot be
+  // opened at all, or another store holds the folder.
   static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir,
-                                                     const IWallClock* clock = nullptr);
+                                                     const IWallClock* clock = nullptr,
+                                                     std::string* failure = nullptr);
 
   // The default data folder: $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor.
   static std::filesystem::path DefaultDataDir();
@@ -66,6 +86,17 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   void EndFrame() override;
   // Commits at once and checkpoints the WAL (durable against power loss).
   void Flush() override;
+  // Healthy while the last commit succeeded; otherwise the reason in plain words.
+  SaveHealth Health() const override;
+
+  static constexpr double BACKUP_INTERVAL_SECONDS = 180;
+  // Copies the database into the newest backup now (false, logged, when impossible).
+  bool Backup();
+  // 0 stops the backups at frame ends (they are still made at closing).
+  void SetBackupInterval(double seconds) { backupInterval_ = seconds; }
+  // What the player should be told about the file found at opening ("your progress
+  // was restored from 12 minutes ago"); empty when it was sound.
+  const std::string& RecoveryNote() const { return recoveryNote_; }
 
   // Stops as a killed process would: the writes not yet committed are dropped
   // and the database is closed without committing or checkpointing. The store
@@ -100,6 +131,10 @@ class SqlitePreferenceStore final : public IPreferenceStore {
 
   SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
   bool Prepare();
+  // True when the file on disk is still the one opened; otherwise makes a new one
+  // and marks every value for the next commit (false when that is impossible).
+  bool EnsureOwnFile();
+  bool RecordFailure(const std::string& reason, const std::string& detail);
   void Put(const std::string& key, PrefValue value);
   bool Commit();
   void Checkpoint();
@@ -118,6 +153,15 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   std::vector<Cache::value_type*> dirty_;  // entries of cache_ (stable across rehash)
   bool deleteAll_ = false;
   int failedCommits_ = 0;
+  std::string failureReason_;
+  const IWallClock* clock_ = nullptr;
+  int lockFd_ = -1;
+  std::optional<std::pair<uint64_t, uint64_t>> fileId_;  // device and inode of the open file
+  bool lost_ = false;
+  std::string recoveryNote_;
+  double backupInterval_ = BACKUP_INTERVAL_SECONDS;
+  double lastBackup_ = -1;  // steady seconds of the last backup; -1 before the first commit
+  static double SteadySeconds();  // the file went and no new one could be made yet: values live in memory
   std::shared_ptr<CommitTally> tally_;
 };
 

@@ -6,6 +6,7 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
 #include "game/core/StartScene.h"
+#include "game/ui/SaveHealthBanner.h"
 #include "game/economy/ResourceManager.h"
 #include "game/features/ChestButton.h"
 #include "game/field/Background.h"
@@ -149,6 +150,8 @@ void BuildMainScene(eng::Scene& scene) {
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // Over everything: the banner that says when progress is not being saved.
+  SaveHealthBanner::Build(canvas);
   // The bonus-chest slot above the footer's right end, and on the coin shop's
   // button the badge that counts down to its next gift.
   if (screen.bonusChestSlot) SlotForBonusChest::CreateOn(screen.bonusChestSlot->gameObject());

@@ -110,6 +110,30 @@ void SaveLoad::Listen() {
   on(GameEvent_OPTIONS_AUDIO_TOGGLE, "audio", [this] { SaveOptionAudio(); });
 }
 
+int64_t SaveLoad::ReadCount(const char* key, int64_t def, int64_t max) const {
+  if (!platform_.prefs) return def;
+  auto v = platform_.prefs->Get(key);
+  if (!v) return def;
+  const int64_t* n = std::get_if<int64_t>(&*v);
+  if (!n) {
+    Bad(key, "holds text, not a whole number", "it reads as " + std::to_string(def));
+    return def;
+  }
+  if (*n < 0 || *n > max) {
+    const int64_t held = std::clamp<int64_t>(*n, 0, max);
+    Bad(key, std::to_string(*n) + " is not a count the game makes", "it reads as " + std::to_string(held));
+    return held;
+  }
+  return *n;
+}
+
+int32_t SaveLoad::HeldIndex(ElementType type, int32_t index, int32_t lowest) const {
+  if (!elementDataManager_) return index;
+  const int32_t count = elementDataManager_->GetElementsCount(type);
+  if (count <= 0) return index;  // no line to hold it to
+  return std::clamp(index, lowest, count - 1);
+}
+
 void SaveLoad::Bad(const char* key, const std::string& why, const std::string& fallback) {
   eng::Log::Error(std::string(kTag) + "\"" + key + "\": " + why + "; " + fallback);
 }
@@ -226,7 +250,7 @@ int64_t SaveLoad::GetCrystalShopBonusChestPurchases() const {
 }
 
 int64_t SaveLoad::GetCrystalShopMultiplierBoostPurchases() const {
-  return platform_.prefs ? platform_.prefs->GetInt(COIN_SHOP_MULTIPLIER_BOOST_PURCHASES, 0) : 0;
+  return ReadCount(COIN_SHOP_MULTIPLIER_BOOST_PURCHASES, 0, MAX_SAVED_COUNT);
 }
 
 void SaveLoad::SaveOptionVibration() {
@@ -325,6 +349,10 @@ double SaveLoad::LoadLevelTime() {
   std::string text = ReadString(START_LEVEL_TIME_TIME);
   auto v = StoredNumber::Parse(text, std::string(kTag) + "\"" + START_LEVEL_TIME_TIME + "\"");
   levelTime = v ? *v : 0;
+  if (levelTime < 0) {
+    Bad(START_LEVEL_TIME_TIME, "a negative level time", "it reads as 0");
+    levelTime = 0;
+  }
   return levelTime;
 }
 
@@ -383,6 +411,17 @@ void SaveLoad::LoadField() {
     return;
   }
   auto types = ParseFieldGrid(rows, ReadString(FIELD_TYPES_SAVE_KEY));
+  size_t cells = 0;
+  for (const auto& row : types) cells += row.size();
+  if (cells == 0) {
+    // A field without cells cannot be played; the rest of the progress stays.
+    Bad(FIELD_SAVE_KEY, "\"" + rows.substr(0, 64) + "\" has no cells",
+        "an empty 3 x 3 field is built; the rest of the progress is kept");
+    fieldData_->BuildEmpty(START_FIELD_WIDTH, START_FIELD_HEIGHT);
+    if (platform_.prefs) platform_.prefs->SetInt(TUTORIAL_COMPLETE, 1);
+    SaveField();
+    return;
+  }
   FieldData::Grid grid;
   for (size_t y = 0; y < types.size(); ++y) {
     FieldData::Row row;
@@ -424,16 +463,27 @@ void SaveLoad::LoadExperience() {
   std::string text = ReadString(EXPERIENCE);
   if (!text.empty()) {
     std::string error;
-    if (auto read = Experience::FromJson(text, error))
+    auto read = Experience::FromJson(text, error);
+    if (read && text.find("\"level\"") == std::string::npos) {
+      read.reset();
+      error = "no level";
+    }
+    if (read)
       e = *read;
     else
       Bad(EXPERIENCE, error, "level 1 and no experience are used");
+  }
+  if (e.level < 1 || e.level > MAX_SAVED_LEVEL) {
+    const int32_t held = std::clamp<int32_t>(e.level, 1, MAX_SAVED_LEVEL);
+    Bad(EXPERIENCE, "level " + std::to_string(e.level) + " is not a level the game reaches",
+        "level " + std::to_string(held) + " is used");
+    e.level = held;
   }
   experienceManager_->SetExperience(e.level, e.experience);
 }
 
 void SaveLoad::LoadElements() {
-  int64_t version = platform_.prefs ? platform_.prefs->GetInt(SAVE_VERSION_KEY, 1) : 1;
+  int64_t version = ReadCount(SAVE_VERSION_KEY, 1, MAX_SAVED_COUNT);
   if (version == 2)
     LoadElements_v2();
   else if (version == 1)
@@ -462,13 +512,18 @@ void SaveLoad::PlaceLoadedElement(const ElementSaveData& data, bool adjustBox) {
     return;
   }
   BoxType box = data.box;
+  ElementId id = data.id;
+  id.index = HeldIndex(id.type, id.index, -1);
+  if (id.index != data.id.index)
+    Bad(ELEMENTS_SAVE_KEY_V2, "the element on (" + std::to_string(data.x) + ", " + std::to_string(data.y) +
+        ") has index " + std::to_string(data.id.index) + ", outside its line", "it is held at " + std::to_string(id.index));
   if (adjustBox && config_ && !config_->adsEnabled && static_cast<int32_t>(box) > static_cast<int32_t>(BoxType::CHEST))
     box = BoxType::CHEST;
-  element->Setup(data.id, box);
+  element->Setup(id, box);
   element->gameObject().SetPosition(element->CellWorldPosition(*cell));
   element->spawnedOnStart = true;
   cell->element = element;
-  if (data.id.index >= 0) element->dragEnabled = box == BoxType::NONE;
+  if (id.index >= 0) element->dragEnabled = box == BoxType::NONE;
 }
 
 void SaveLoad::LoadElements_v2() {
@@ -513,6 +568,11 @@ void SaveLoad::LoadMaxUnlocked() {
   }
   size_t n = std::min(saved.size(), data.size());
   for (size_t i = 0; i < n; ++i) {
+    const int32_t held = HeldIndex(data[i].type, saved[i], -1);
+    if (held != saved[i])
+      Bad(MAX_UNLOCKED_SAVE_KEY, "entry " + std::to_string(i) + " is " + std::to_string(saved[i]) +
+          ", outside its line", "it reads as " + std::to_string(held));
+    saved[i] = held;
     elementDataManager_->LoadMaxUnlocked(data[i].type, saved[i]);
     eng::Log::Trace(std::string(kTag) + "max_unlocked[" + std::to_string(i) + "] = " + std::to_string(saved[i]));
   }
@@ -571,6 +631,17 @@ void SaveLoad::LoadBoosters() {
     if (auto read = BoosterSave::FromJson(text, error)) {
       save = *read;
       have = true;
+      // A record without its constant multiplier lost the VIP benefit with it.
+      if (text.find("\"ConstantMultiplier\"") == std::string::npos) {
+        Bad(KEY_BOOSTERS, "no constant multiplier", "the VIP benefit is granted again");
+        have = false;
+      }
+      for (int32_t* m : {&save.ConstantMultiplier, &save.TemporaryMultiplier})
+        if (*m > MAX_SAVED_MULTIPLIER) {
+          Bad(KEY_BOOSTERS, "a multiplier of " + std::to_string(*m) + " is more than the game grants",
+              "it reads as " + std::to_string(MAX_SAVED_MULTIPLIER));
+          *m = MAX_SAVED_MULTIPLIER;
+        }
     } else {
       Bad(KEY_BOOSTERS, error, "no boosters (the VIP benefit is granted again)");
     }
@@ -589,18 +660,17 @@ void SaveLoad::LoadBoosters() {
 
 void SaveLoad::LoadOptionAudio() {
   if (!seams.setAudioEnabled) return;
-  seams.setAudioEnabled((platform_.prefs ? platform_.prefs->GetInt(OPTION_AUDIO, 1) : 1) == 1);
+  seams.setAudioEnabled(ReadCount(OPTION_AUDIO, 1, 1) == 1);
 }
 
 void SaveLoad::LoadOptionVibration() {
   if (!seams.setVibrationEnabled) return;
-  seams.setVibrationEnabled((platform_.prefs ? platform_.prefs->GetInt(OPTION_VIBRATION, 0) : 0) == 1);
+  seams.setVibrationEnabled(ReadCount(OPTION_VIBRATION, 0, 1) == 1);
 }
 
 void SaveLoad::LoadChestCounter() {
   if (!gameManager_) return;
-  int64_t v = platform_.prefs ? platform_.prefs->GetInt(CHEST_COUNTER, 0) : 0;
-  gameManager_->chestCounter = static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX));
+  gameManager_->chestCounter = static_cast<int32_t>(ReadCount(CHEST_COUNTER, 0, MAX_SAVED_COUNT));
 }
 
 void SaveLoad::LoadBoxQueue() {
@@ -620,7 +690,16 @@ void SaveLoad::LoadBoxQueue() {
     return;
   }
   if (skipped) Bad(KEY_BOX_QUEUE, std::to_string(skipped) + " broken entries (" + error + ")", "they are left out");
-  for (const auto& box : *list) gameManager_->boxQueue->push_back(box);
+  for (WaitBox box : *list) {
+    if (box.elementId) {
+      const int32_t held = HeldIndex(box.elementId->type, box.elementId->index, 0);
+      if (held != box.elementId->index)
+        Bad(KEY_BOX_QUEUE, "a crate holds index " + std::to_string(box.elementId->index) + ", outside its line",
+            "it holds " + std::to_string(held));
+      box.elementId->index = held;
+    }
+    gameManager_->boxQueue->push_back(box);
+  }
 }
 
 void SaveLoad::LoadCollection() {

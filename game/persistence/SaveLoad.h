@@ -75,6 +75,12 @@ class SaveLoad {
   static constexpr int32_t START_FIELD_HEIGHT = 3;
   // A saved field larger than this is cut (a real field never gets near it).
   static constexpr int64_t MAX_LOADED_CELLS = 10000;
+  // Loaded numbers beyond what the game ever makes are held here, with a log line
+  // naming the key: counters, levels, multipliers. Element and discovery indices are
+  // held within their line of the catalogue.
+  static constexpr int64_t MAX_SAVED_COUNT = 1000000000;
+  static constexpr int32_t MAX_SAVED_LEVEL = 100000;
+  static constexpr int32_t MAX_SAVED_MULTIPLIER = 100000;
 
   using ElementSaveData = qm::ElementSaveData;
 
@@ -199,6 +205,10 @@ class SaveLoad {
   // Places one loaded element; `adjustBox` applies the adverts-off crate rule.
   void PlaceLoadedElement(const ElementSaveData& data, bool adjustBox);
   std::string ReadString(const char* key) const;
+  // A stored count held to 0 .. `max`; text or a value out of range logs one line.
+  int64_t ReadCount(const char* key, int64_t def, int64_t max) const;
+  // `index` held to `lowest` .. the last index of its kind's line.
+  int32_t HeldIndex(ElementType type, int32_t index, int32_t lowest) const;
   // Logs one error line naming the key.
   static void Bad(const char* key, const std::string& why, const std::string& fallback);
 

@@ -485,13 +485,16 @@ TEST_P(BadFileTest, IsMovedAsideWithItsSideFilesAndAFreshStoreOpens) {
     EXPECT_FALSE(fs::exists(File().string() + s)) << s << " left beside the fresh store";
   }
 
-  EXPECT_EQ(log.Count("\n"), 1) << log.Text();
+  EXPECT_EQ(log.Count("moved it aside"), 1) << log.Text();
   EXPECT_EQ(log.Text().rfind("PREFERENCES: ", 0), 0u) << log.Text();
   EXPECT_THAT(log.Text(), HasSubstr(File().string() + " "));
   EXPECT_THAT(log.Text(), HasSubstr(moved.string()));
   EXPECT_THAT(log.Text(), HasSubstr(c.reason));
 
-  EXPECT_FALSE(store->HasKey("key1"));
+  // A damaged file gives up the rows it still has; another schema's rows are not ours.
+  EXPECT_EQ(store->HasKey("key1"), std::string(c.name) == "failing_quick_check");
+  EXPECT_FALSE(store->HasKey("old"));
+  EXPECT_FALSE(store->RecoveryNote().empty());
   store->SetInt("coins", 77);
   store->EndFrame();
   store.reset();
@@ -570,7 +573,6 @@ TEST_F(SqliteStoreTest, UsableFilesAreKept) {
     std::function<void(SqlitePreferenceStore&)> check;
   };
   const std::vector<Case> cases = {
-      {"empty file", [&] { WriteBytes(File(), ""); }, [](SqlitePreferenceStore& s) { EXPECT_FALSE(s.HasKey("x")); }},
       {"rollback journal with our rows",
        [&] { MakeGoodDatabase(File(), 3); },
        [](SqlitePreferenceStore& s) { EXPECT_EQ(s.GetString("key2"), std::string(100, 'v')); }},
@@ -592,7 +594,7 @@ TEST_F(SqliteStoreTest, UsableFilesAreKept) {
     c.check(*store);
     EXPECT_EQ(RawDb(File()).One("PRAGMA journal_mode"), "wal");
     store.reset();
-    EXPECT_EQ(Names(), std::vector<std::string>{"prefs.sqlite3"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"prefs.sqlite3", "prefs.sqlite3.backup-1", "prefs.sqlite3.lock"}));
   }
 }
 
@@ -605,3 +607,153 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeGivesNoStoreAndOneErrorLine) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Save health: why a commit failed, the file going away under the game, and one
+// store per data folder.
+
+TEST_F(SqliteStoreTest, ABusyFileFailsTheCommitAtOnceSaysWhyAndTheNextFrameSaves) {
+  auto store = Open();
+  store->SetInt("coins", 1);
+  store->EndFrame();
+  EXPECT_TRUE(store->Health().ok);
+
+  RawDb blocker(File());
+  ASSERT_EQ(blocker.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  eng::LogCapture log;
+  store->SetInt("coins", 2);
+  store->EndFrame();
+  EXPECT_FALSE(store->Health().ok);
+  EXPECT_EQ(store->Health().reason, "another program is using the save");
+  ASSERT_EQ(blocker.Exec("ROLLBACK"), SQLITE_OK);
+  store->EndFrame();
+  EXPECT_TRUE(store->Health().ok);
+  EXPECT_EQ(store->Health().reason, "");
+  EXPECT_EQ(blocker.One("SELECT value FROM preferences WHERE key = 'coins'"), "2");
+}
+
+TEST_F(SqliteStoreTest, AFileDeletedOrReplacedWhileRunningIsWrittenAgainWhole) {
+  for (const char* what : {"deleted", "replaced"}) {
+    SCOPED_TRACE(what);
+    TempDir here;
+    auto store = SqlitePreferenceStore::Open(here.path(), &clock);
+    ASSERT_TRUE(store);
+    store->SetInt("coins", 5);
+    store->SetString("field_rows", "3,3,3,");
+    store->EndFrame();
+    const fs::path file = here.path() / "prefs.sqlite3";
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(file.string() + side);
+    if (std::string(what) == "replaced") {
+      RawDb other(file);
+      ASSERT_EQ(other.Exec("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('keep me')"), SQLITE_OK);
+    }
+    eng::LogCapture log;
+    store->SetInt("Life", 7);
+    store->EndFrame();
+    EXPECT_TRUE(store->Health().ok);
+    EXPECT_THAT(log.Text(), HasSubstr(std::string(what) == "deleted" ? "was deleted while the game ran"
+                                                                      : "was replaced by another file while"));
+    {
+      RawDb check(file);
+      EXPECT_EQ(check.Rows("SELECT key, value FROM preferences ORDER BY key"),
+                (std::vector<std::string>{"Life|7", "coins|5", "field_rows|3,3,3,"}));
+    }
+    bool keptAside = false;
+    for (const auto& e : fs::directory_iterator(here.path()))
+      if (e.path().filename().string().rfind("prefs.sqlite3.replaced-", 0) == 0) {
+        keptAside = true;
+        EXPECT_EQ(RawDb(e.path()).One("SELECT t FROM notes"), "keep me");
+      }
+    EXPECT_EQ(keptAside, std::string(what) == "replaced");
+    store.reset();
+    auto again = SqlitePreferenceStore::Open(here.path(), &clock);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("coins"), 5);
+    EXPECT_EQ(again->GetInt("Life"), 7);
+  }
+}
+
+TEST_F(SqliteStoreTest, OneStorePerDataFolder) {
+  auto first = Open();
+  ASSERT_TRUE(first);
+  std::string failure;
+  eng::LogCapture log;
+  EXPECT_EQ(SqlitePreferenceStore::Open(dir.path(), &clock, &failure), nullptr);
+  EXPECT_THAT(failure, HasSubstr("already running on this progress"));
+  first.reset();
+  EXPECT_NE(SqlitePreferenceStore::Open(dir.path(), &clock), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Backups and salvage.
+
+// Scribbles over the table's pages of a database made by the store, as a bad
+// sector would; the schema page survives.
+void DamageTablePages(const fs::path& file) {
+  std::string bytes = ReadBytes(file);
+  ASSERT_GT(bytes.size(), 2u * 4096);
+  for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = char(0x5A ^ (i * 13));
+  WriteBytes(file, bytes);
+}
+
+TEST_F(SqliteStoreTest, ADamagedFileIsRestoredFromTheNewestSoundBackup) {
+  {
+    auto store = Open();
+    for (int i = 0; i < 50; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'x'));
+    store->SetInt("coins", 1);
+    store->EndFrame();
+    ASSERT_TRUE(store->Backup());  // the older generation
+    store->SetInt("coins", 2);
+    store->EndFrame();
+  }  // closing makes the newest
+  ASSERT_TRUE(fs::exists(File().string() + ".backup-1"));
+  ASSERT_TRUE(fs::exists(File().string() + ".backup-2"));
+  DamageTablePages(File());
+  clock.Advance(12 * 60);
+  eng::LogCapture log;
+  auto store = Open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("coins"), 2);
+  EXPECT_EQ(store->GetString("key49").size(), 200u);
+  EXPECT_THAT(store->RecoveryNote(), HasSubstr("restored from"));
+  EXPECT_THAT(log.Text(), HasSubstr("moved it aside"));
+
+  // The newest backup damaged too: the older one serves.
+  store.reset();
+  DamageTablePages(File());
+  DamageTablePages(File().string() + ".backup-1");
+  store = Open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("coins"), 2);  // the closing above backed up again, then rotated
+  EXPECT_THAT(store->RecoveryNote(), HasSubstr("restored from"));
+}
+
+TEST_F(SqliteStoreTest, WithoutABackupEveryReadableRowIsSalvagedAndAnEmptyFileIsNoFreshStart) {
+  MakeGoodDatabase(File(), 400);
+  {
+    std::string bytes = ReadBytes(File());
+    // The key index's pages go; the table itself still reads.
+    RawDb raw(File());
+    const std::string root = raw.One("SELECT rootpage FROM sqlite_schema WHERE type = 'index'");
+    ASSERT_FALSE(root.empty());
+    const size_t page = size_t(std::stoi(root));
+    for (size_t i = (page - 1) * 4096; i < page * 4096; ++i) bytes[i] = char(0xA5 ^ (i * 7));
+    WriteBytes(File(), bytes);
+  }
+  eng::LogCapture log;
+  auto store = Open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetString("key0"), std::string(100, 'v'));
+  EXPECT_EQ(store->GetString("key399"), std::string(100, 'v'));
+  EXPECT_THAT(store->RecoveryNote(), HasSubstr("400 saved values were recovered"));
+  store.reset();
+  EXPECT_EQ(Open()->GetString("key200"), std::string(100, 'v'));  // written to the new file at once
+
+  // A zero-length file is moved aside and told, not taken for a new game.
+  TempDir other;
+  WriteBytes(other.path() / "prefs.sqlite3", "");
+  auto empty = SqlitePreferenceStore::Open(other.path(), &clock);
+  ASSERT_TRUE(empty);
+  EXPECT_THAT(empty->RecoveryNote(), HasSubstr("new game starts"));
+  EXPECT_THAT(log.Text(), HasSubstr("is empty (0 bytes)"));
+}

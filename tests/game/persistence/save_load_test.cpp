@@ -10,6 +10,7 @@
 #include "game/services/AudioManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shops/CrystalShop.h"
+#include "game/economy/CoinsManager.h"
 #include "tests/game/persistence/game_world.h"
 
 namespace qm {
@@ -403,9 +404,9 @@ TEST_F(SaveLoadTest, MalformedJsonInAnyKeyGivesItsDefaultAndLeavesTheRestAlone) 
       world.Start();
       // (The wheel reads "fortune_prize_list" at the start, for a prize owed from before.)
       // "{}" is a readable (empty) record for the object keys; everything else is broken.
+      // (An experience or booster record without its level or constant multiplier is logged too.)
       bool readable = std::string(broken) == "{}" &&
-                      (std::string(c.key) == "collection" || std::string(c.key) == "experience" ||
-                       std::string(c.key) == "booster_list" || std::string(c.key) == "fortune_prize_list");
+                      (std::string(c.key) == "collection" || std::string(c.key) == "fortune_prize_list");
       if (!readable) {
         EXPECT_EQ(log.Count(quoted), 1) << log.Text();
         c.checkDefault(world);
@@ -418,6 +419,81 @@ TEST_F(SaveLoadTest, MalformedJsonInAnyKeyGivesItsDefaultAndLeavesTheRestAlone) 
       }
       world.Stop();
     }
+  }
+}
+
+// Values the game never writes are held to what it can make, each with a log line
+// naming its key; the rest of the progress is kept.
+TEST_F(SaveLoadTest, OutOfRangeValuesAreHeldWithALineNamingTheKey) {
+  auto element = [](int index) {
+    return std::string(R"([{"x":1,"y":0,"id":{"type":1,"index":)") + std::to_string(index) +
+           R"(,"skin":0},"box":0}])";
+  };
+  struct Case {
+    const char* key;
+    std::function<void(eng::MemoryPreferenceStore&)> put;
+    std::function<void(GameWorld&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"max_unlocked", [](auto& p) { p.SetString("max_unlocked", "[1000000,-7]"); },
+       [](GameWorld& w) {
+         EXPECT_EQ(w.catalogue().GetMaxUnlocked(ElementType::Inanimate),
+                   w.catalogue().GetElementsCount(ElementType::Inanimate) - 1);
+         EXPECT_EQ(w.catalogue().GetMaxUnlocked(ElementType::Life), -1);
+       }},
+      {"experience", [](auto& p) { p.SetString("experience", R"({"level":2147483647,"experience":1})"); },
+       [](GameWorld& w) { EXPECT_EQ(w.registry().ExperienceManager()->Level(), SaveLoad::MAX_SAVED_LEVEL); }},
+      {"experience", [](auto& p) { p.SetString("experience", "{}"); },
+       [](GameWorld& w) { EXPECT_EQ(w.registry().ExperienceManager()->Level(), 1); }},
+      {"booster_list",
+       [](auto& p) {
+         p.SetString("booster_list",
+                     R"({"TemporaryMultiplierEndTime":0,"ConstantMultiplier":2147483647,"TemporaryMultiplier":0,"AdWatchBooster":0})");
+       },
+       [](GameWorld& w) {
+         EXPECT_EQ(w.registry().BoosterManager()->ConstantMultiplier(), SaveLoad::MAX_SAVED_MULTIPLIER);
+       }},
+      {"booster_list", [](auto& p) { p.SetString("booster_list", "{}"); },
+       [](GameWorld& w) { EXPECT_EQ(w.registry().BoosterManager()->TotalMultiplier(), 2); }},  // still a VIP
+      {"box_queue",
+       [](auto& p) {
+         p.SetString("box_queue", R"([{"type":1,"elementId":{"type":0,"index":999,"skin":0},"freeGoldBox":false}])");
+       },
+       [](GameWorld& w) {
+         ASSERT_EQ(w.game().boxQueue->size(), 1u);
+         EXPECT_EQ(w.game().boxQueue->front().elementId->index,
+                   w.catalogue().GetElementsCount(ElementType::Inanimate) - 1);
+       }},
+      {"elements_v2", [&](auto& p) { p.SetString("elements_v2", element(2147483647)); },
+       [](GameWorld& w) {
+         ASSERT_EQ(w.field().GetBusyCells().size(), 1u);
+         EXPECT_EQ(w.field().GetBusyCells()[0]->element->id.index,
+                   w.catalogue().GetElementsCount(ElementType::Life) - 1);
+       }},
+      {"chest_counter", [](auto& p) { p.SetString("chest_counter", "seven"); },
+       [](GameWorld& w) { EXPECT_EQ(w.game().chestCounter, 0); }},
+      {"field_rows", [](auto& p) { p.SetString("field_rows", "0,0,0,"); },
+       [](GameWorld& w) {
+         ASSERT_TRUE(w.field().Rows);
+         EXPECT_EQ(w.field().Rows->size(), 3u);
+         EXPECT_EQ(w.field().GetRowLength(0), 3);
+         EXPECT_EQ(w.Str("field_rows"), "3,3,3,");
+         EXPECT_EQ(w.registry().CoinsManager()->Coins(), 12);  // the rest is kept
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    world.prefs.DeleteAll();
+    world.prefs.SetString("field_rows", "3,3,3,");
+    world.prefs.SetString("field_types", "2,1,0,1,0,1,0,1,0,");
+    world.prefs.SetInt("save_sersion", 2);
+    world.prefs.SetString("coins", "12");
+    c.put(world.prefs);
+    eng::LogCapture log;
+    world.Start();
+    EXPECT_GE(log.Count(std::string("\"") + c.key + "\""), 1) << log.Text();
+    c.check(world);
+    world.Stop();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/time/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/core/ElementDataManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/core/SkinController.h"
@@ -293,10 +294,15 @@ void ScriptDriver::Click(const std::string& path) {
     err_ << "line " << line_ << ": " << path << " is not interactable" << std::endl;
     return;
   }
+  // As a player would, an object inside a scroll view is first scrolled into view.
+  if (eng::GameObject* parent = target->parent())
+    if (auto* scroll = parent->GetComponentInParent<eng::ScrollRect>()) scroll->ScrollToShow(*rect);
   eng::Rect r = rect->ScreenRect();
   eng::Vector2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   Pointer(int(eng::PointerPhase::Down), centre);
-  Pointer(int(eng::PointerPhase::Up), centre);
+  // Released where the object is now: a view that scrolls by itself may have moved it.
+  r = rect->ScreenRect();
+  Pointer(int(eng::PointerPhase::Up), {r.x + r.w * 0.5f, r.y + r.h * 0.5f});
 }
 
 void ScriptDriver::RunFrames(long frames) {

@@ -107,6 +107,15 @@ void GameObject::SetParent(GameObject* newParent) {
   SetPosition(world);
 }
 
+void GameObject::SetAsLastSibling() {
+  auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+  if (it == siblings.end() || it + 1 == siblings.end()) return;
+  std::rotate(it, it + 1, siblings.end());
+  ++Scene::hierarchyVersion_;
+  if (TouchesUi()) ++Scene::uiVersion_;
+}
+
 bool GameObject::activeInHierarchy() const {
   if (activeCacheVersion_ == scene_->hierarchyVersion_) return activeCache_;
   activeCache_ = active_ && (!parent_ || parent_->activeInHierarchy());

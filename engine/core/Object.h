@@ -98,6 +98,8 @@ class GameObject {
 
   // Moves this object under `newParent` (nullptr: the scene root).
   void SetParent(GameObject* newParent);
+  // Moves the object behind its siblings (drawn last, laid out last).
+  void SetAsLastSibling();
 
   GameObject& CreateChild(std::string name);
 

@@ -24,6 +24,18 @@ void ScrollRect::SetContentPosition(Vector2 p) {
   content->anchoredPosition = cur;
 }
 
+void ScrollRect::ScrollToShow(const RectTransform& target) {
+  auto* view = gameObject().GetComponent<RectTransform>();
+  if (!content || !view) return;
+  const Rect v = view->CanvasRect(), t = target.CanvasRect();
+  Vector2 p = content->anchoredPosition;
+  const Vector2 centre{t.x + t.w * 0.5f, t.y + t.h * 0.5f};
+  if (horizontal && (centre.x < v.x || centre.x > v.x + v.w)) p.x += (v.x + v.w * 0.5f) - centre.x;
+  if (vertical && (centre.y < v.y || centre.y > v.y + v.h)) p.y += (v.y + v.h * 0.5f) - centre.y;
+  velocity_ = {};
+  SetContentPosition(p);
+}
+
 void ScrollRect::BeginDrag(Vector2 pos) {
   dragging_ = true;
   last_ = pos;

@@ -20,6 +20,10 @@ class ScrollRect : public Component {
   void SetContentPosition(Vector2 p);
   // How far the content can move (0 when it fits in the view).
   Vector2 ScrollRange() const;
+  // Moves the content so that `target` (inside it) can be pressed: a target whose
+  // centre lies outside the view comes to the view's middle, as far as the content
+  // reaches; one whose centre shows stays put. Stops any inertia.
+  void ScrollToShow(const RectTransform& target);
 
   // Pointer drag in canvas units (the UI system calls these).
   void BeginDrag(Vector2 canvasPos);

@@ -1,7 +1,9 @@
 #include "game/core/GlobalDataManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
 #include "game/core/SkinController.h"
@@ -26,6 +28,8 @@
 #include "game/persistence/SaveLoad.h"
 #include "game/shops/CoinShop.h"
 #include "game/shops/CrystalShop.h"
+#include "game/shops/MessageBoxBuyTile.h"
+#include "game/shops/TileOffers.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/RateMeCheker.h"
@@ -178,6 +182,22 @@ void GlobalDataManager::Awake() {
         wm->ShowByName("MessageBoxCollections", DialogParams{{"start", std::string("auto")}});
     };
   }
+  // A full field asks the player to buy a tile; the alternative look's pay cell opens
+  // the same dialog for a video when tapped.
+  if (windowsManager_ && gameManager_) {
+    qm::WindowsManager* wm = windowsManager_;
+    gameManager_->hooks.showBuyTileDialog = [wm](const std::map<std::string, std::string>& given) {
+      DialogParams params;
+      for (const auto& [key, value] : given) params[key] = value;
+      wm->Show<qm::MessageBoxBuyTile>(std::move(params));
+    };
+    gameManager_->hooks.payCellElement = [](eng::GameObject& parent) -> eng::GameObject& {
+      eng::GameObject& marker = parent.CreateChild("PayCell");
+      marker.AddComponent<eng::Collider2D>();
+      marker.AddComponent<qm::PayCell>();
+      return marker;
+    };
+  }
   // 16. experience and levels
   owned_->experienceManager = std::make_unique<qm::ExperienceManager>(eventManager_.get());
   experienceManager_ = owned_->experienceManager.get();
@@ -241,6 +261,17 @@ void GlobalDataManager::Awake() {
       fieldData_, fieldDrawer_, fxManager_, resourceManager_, eventManager_.get(), elementDataManager_,
       experienceManager_, vibrationManager_, cheatManager_, skinController_, analyticsManager_, gameManager_);
   crystalShop_ = owned_->crystalShop.get();
+  {
+    // The shop tutorial's end is stored under "tutorial05"; the controller buys the
+    // pay cell of the alternative look and prices its tile offers through the shop.
+    eng::IPreferenceStore* prefs = engine().prefs;
+    crystalShop_->hooks.shopTutorialComplete = [prefs] { return !prefs || prefs->GetInt("tutorial05", 0) == 1; };
+    if (gameManager_) {
+      qm::CrystalShop* shop = crystalShop_;
+      gameManager_->hooks.buyPayCell = [shop](eng::Vector3Int cell, bool free) { return shop->BuyCell(cell, free); };
+      gameManager_->hooks.nextCellPrice = [shop]() -> std::optional<CrystalPrice> { return shop->GetNextCellPrice(); };
+    }
+  }
   WireAnalytics();
   // 27. the save store
   owned_->saveLoad = std::make_unique<qm::SaveLoad>(

@@ -49,7 +49,14 @@
 #include "game/services/DebugPanel.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/CrystalShopIndicators.h"
+#include "game/shops/CrystalShopUI.h"
 #include "game/shops/MessageBoxCoinShop.h"
+#include "game/shops/MessageBoxBuyTile.h"
+#include "game/shops/MessageBoxDestroyElement.h"
+#include "game/shops/MessageBoxNewElement.h"
+#include "game/shops/MessageBoxPopUpBuyElement.h"
+#include "game/shops/TileOffers.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/DialogBuilder.h"
 #include "game/ui/FXManager.h"
@@ -200,6 +207,33 @@ void BuildMainScene(eng::Scene& scene) {
     if (!pill) continue;
     ProfitRateIndicator::CreateObject(*pill, kind, {184, 22}, {0, -42});
     if (eng::GameObject* icon = pill->FindChild("Icon")) icon->AddComponent<TimeWarpCrystalsAnimator>();
+  }
+  // The element shop's strip, opened by the footer's shop button once both kinds
+  // reached their fifth element; the crystal counters jump when crystals are missing.
+  CrystalShopUI::CreateObject(canvas);
+  // Buying tiles and elements: the buy-tile dialog (the Tile button, a full field,
+  // the pay cell), the destroy question of a drag-out, the discovery dialog and the
+  // offer of an element for a player who has not found the shop.
+  MessageBoxBuyTile::CreateObject(canvas);
+  MessageBoxDestroyElement::CreateObject(canvas);
+  MessageBoxNewElement::CreateObject(canvas);
+  MessageBoxPopUpBuyElement::CreateObject(canvas);
+  if (screen.footerButtons) screen.footerButtons->buyTileDialog = UIFooterButtons::OpenerFor<MessageBoxBuyTile>();
+  if (screen.buyTileButton) screen.buyTileButton->gameObject().AddComponent<TileAvailableIndicator>();
+  scene.CreateObject("BuyTileAvailable").AddComponent<BuyTileAvailable>();
+  if (screen.shopButton) {
+    auto& hider = screen.shopButton->gameObject().AddComponent<CrystalShopButtonHider>();
+    hider.image = screen.shopButtonImage;
+    hider.button = screen.shopButton;
+  }
+  for (auto [text, kind] : {std::pair{screen.lifeCrystalsText, ElementType::Life},
+                            std::pair{screen.inanimateCrystalsText, ElementType::Inanimate}}) {
+    eng::GameObject* pill = text ? text->gameObject().parent() : nullptr;
+    eng::GameObject* icon = pill ? pill->FindChild("Icon") : nullptr;
+    if (!icon) continue;
+    auto& indicator = pill->AddComponent<NoCrystalsIndicator>();
+    indicator.elementType = kind;
+    indicator.target = icon;
   }
   // The collections: their dialog, and their button unlocking from level 2 with its "New" sticker.
   MessageBoxCollections::CreateObject(canvas);

@@ -585,20 +585,28 @@ void SaveLoad::LoadElementsPurchases() {
   std::string text = ReadString(ELEMENTS_PURCHASES);
   if (text.empty()) return;
   std::string error;
-  std::vector<std::vector<int32_t>> saved;
   auto j = SaveJson::Parse(text, error);
-  if (!j || !SaveJson::ToIntMatrix(*j, saved, error)) {
-    Bad(ELEMENTS_PURCHASES, error, "no purchases are counted");
+  if (!j || !j->is_array()) {
+    Bad(ELEMENTS_PURCHASES, j ? "expected an array of arrays" : error, "no purchases are counted");
     return;
   }
+  // The overlapping part is taken; an entry that is no count of purchases (not a
+  // whole number, negative) reads as 0, and so does a kind that is no list.
   auto& registry = crystalShop_->elementsPurchaseRegistry;
-  int negative = 0;
-  for (size_t i = 0; i < std::min(saved.size(), registry.size()); ++i)
-    for (size_t k = 0; k < std::min(saved[i].size(), registry[i].size()); ++k) {
-      if (saved[i][k] < 0) ++negative;
-      registry[i][k] = std::max(saved[i][k], 0);
+  int bad = 0;
+  for (size_t i = 0; i < std::min(j->size(), registry.size()); ++i) {
+    const auto& row = (*j)[i];
+    if (!row.is_array()) {
+      ++bad;
+      continue;
     }
-  if (negative) Bad(ELEMENTS_PURCHASES, std::to_string(negative) + " negative counts", "they read as 0");
+    for (size_t k = 0; k < std::min(row.size(), registry[i].size()); ++k) {
+      int32_t n = 0;
+      if (SaveJson::AsInt32(row[k], n) && n >= 0) registry[i][k] = n;
+      else ++bad;
+    }
+  }
+  if (bad > 0) Bad(ELEMENTS_PURCHASES, std::to_string(bad) + " entries are no counts of purchases", "they read as 0");
 }
 
 void SaveLoad::LoadCoins() {

@@ -27,7 +27,8 @@ assert len(d["queue"]) == 2, d["queue"]
 boxes = [(x, y) for x, y, e in cells if e["box"] == 1 and e["type"] == 0 and e["index"] == 0]
 assert len(boxes) == 2, cells
 (ax, ay), (bx, by) = boxes
-print(f"tap {ax} {ay}\ntap {bx} {by}\nwait 0.5\ndrag {ax} {ay} {bx} {by}\nwait 1")
+# The merge discovers the next element: its dialog is closed before the restart.
+print(f"tap {ax} {ay}\ntap {bx} {by}\nwait 0.5\ndrag {ax} {ay} {bx} {by}\nwait 1\nclick MessageBoxNewElement/btnOk\nwait 0.5")
 PY
 cat >> "$dir/play.script" <<'S'
 wait 6

@@ -85,6 +85,8 @@ def plain(s):
     return [(x, y, c["element"]) for x, y, c in cells(s) if c["element"] and c["element"]["box"] == 0]
 merged = False
 for round_ in range(12):
+    # A discovery's dialog is closed as the player would.
+    if "MessageBoxNewElement" in dump().get("dialogs", []): cmd("click MessageBoxNewElement/btnOk"); cmd("wait 0.5")
     cmd("wait 6"); s = dump()
     for x, y, c in cells(s):
         if c["element"] and c["element"]["box"] != 0 and c["element"]["state"] == 0:

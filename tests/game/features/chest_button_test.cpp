@@ -151,6 +151,12 @@ TEST_F(ChestButtonTest, FullWithoutAFreeCellShowsFullUntilACellClears) {
   button().button->Click();
   EXPECT_EQ(noMoreSpace, 1);
   EXPECT_EQ(Chests(), 0);
+  // The full field offers a tile; the player closes the offer.
+  world.Frames(1);
+  if (auto* wm = world.registry().WindowsManager(); wm && wm->IsShowWindow()) {
+    wm->CloseTop();
+    Seconds(0.5);
+  }
   // A cell clears: the next frame the chest drops and the button starts again.
   Cell* cell = world.field().GetBusyCells().front();
   cell->element->gameObject().SetActive(false);

@@ -107,6 +107,13 @@ TEST_F(CollectionsTest, TheFirstSecondPictureOpensTheCollectionsScrolledToItsRow
   // The collection was saved with the evolution.
   EXPECT_NE(world.Str("collection").find("\"openedSkins\":[0,1]"), std::string::npos) << world.Str("collection");
 
+  // The discovery's dialog comes first; the collections follow once it is closed.
+  world.Frames(2);
+  if (auto* wm = world.registry().WindowsManager())
+    for (int i = 0; i < 3 && wm->IsShowWindow() && !Dialog().IsOpened(); ++i) {
+      wm->CloseTop();
+      world.Frames(30);
+    }
   world.Frames(30);
   ASSERT_TRUE(Dialog().IsOpened());
   // The row of the fish shows both pictures; the view scrolled to it.

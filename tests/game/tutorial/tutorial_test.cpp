@@ -3,6 +3,8 @@
 // pulse and drag hint as timed; an overlay that never takes a press; the dump.
 #include <gtest/gtest.h>
 
+#include "game/ui/WindowsManager.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -150,6 +152,12 @@ TEST_F(TutorialTest, AFreshFirstRunFollowingTheHandEndsAtTheFirstMergeWithTheFie
   EXPECT_FALSE(tutorial().OverlayEnabled());
   EXPECT_TRUE(Dump()["pointer"].is_null());
   EXPECT_TRUE(world.field().GetElements()[0]->TutorialComplete());
+  // The merge discovered an element: its dialog is closed as the player would.
+  if (auto* wm = world.registry().WindowsManager())
+    while (wm->IsShowWindow()) {
+      wm->CloseTop();
+      world.Frames(30);
+    }
   before = chest().chestReadyProgress;
   world.Frames(30);
   EXPECT_GT(chest().chestReadyProgress, before);

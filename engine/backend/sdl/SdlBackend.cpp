@@ -524,7 +524,7 @@ void SdlBackend::Render(Engine& engine) {
   SDL_RenderPresent(renderer_);
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
-  ++presentedFrames_;
+  if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
   forceRedraw_ = pictures_->UsedStandIns();  // draw again once the exact sizes are made

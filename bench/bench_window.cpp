@@ -294,6 +294,23 @@ void BareReplay(SDL_Renderer* r, const std::vector<eng::SdlDrawCall>& calls) {
   SDL_RenderPresent(r);
 }
 
+// The calls that put something on the screen: a program drawing the pictures by
+// hand does not draw what lies outside the window or its clip.
+std::vector<eng::SdlDrawCall> Visible(const std::vector<eng::SdlDrawCall>& calls, int w, int h) {
+  std::vector<eng::SdlDrawCall> out;
+  SDL_Rect screen{0, 0, w, h}, clip = screen;
+  for (const auto& c : calls) {
+    if (c.kind == eng::SdlDrawCall::Kind::Clip) {
+      clip = screen;
+      if (!c.noClip && !SDL_IntersectRect(&c.dst, &screen, &clip)) clip = {0, 0, 0, 0};
+    } else if (c.kind != eng::SdlDrawCall::Kind::Clear && !SDL_HasIntersection(&c.dst, &clip)) {
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
 struct CallFigures {
   long calls = 0;
   double mpx = 0;
@@ -342,8 +359,8 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   backend.RecordDrawCalls(&calls);
   backend.Render(engine);
   backend.RecordDrawCalls(nullptr);
-  std::vector<eng::SdlDrawCall> bare = calls;
-  if (std::getenv("QM_BENCH_CALLS")) {
+  std::vector<eng::SdlDrawCall> bare = Visible(calls, engine.screen.width, engine.screen.height);
+  if (std::getenv("QM_BENCH_CALLS")) {  // lists the calls on standard error
     for (const auto& c : calls) {
       int tw = 0, th = 0;
       if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
@@ -405,6 +422,49 @@ std::string LoadAverage() {
   return a + " " + b + " " + c;
 }
 
+bool ScreenSection(const fs::path& seeded, const fs::path& tmp) {
+  // The real main screen on the saved field: a full redraw against the bare loop.
+  ScreenFigures f = MeasureScreen(seeded, tmp);
+  if (!f.ok) {
+    std::printf("the game did not start on the saved field\n");
+    return false;
+  }
+  std::printf("figure: load average at the screen figures = %s (1, 5, 15 min)\n", LoadAverage().c_str());
+  qmbench::PrintFigure("full redraw, real screen, saved 10 x 10: draw calls", double(f.game.calls), "");
+  qmbench::PrintFigure("full redraw, real screen, saved 10 x 10: blitted", f.game.mpx, "Mpx");
+  qmbench::PrintFigure("full redraw, bare loop, same pictures: draw calls", double(f.bare.calls), "");
+  qmbench::PrintFigure("full redraw, bare loop, same pictures: blitted", f.bare.mpx, "Mpx");
+  qmbench::PrintFigure("full redraw CPU, real screen (collect, compare, draw, present)", f.redrawMs, "ms");
+  qmbench::PrintFigure("full redraw CPU, bare loop drawing the same pictures", f.bareMs, "ms");
+  qmbench::PrintRatio("full redraw real screen / 2 ms", f.redrawMs / 2.0, "<=", 1.0);
+  qmbench::PrintRatio("full redraw real screen / bare loop", f.redrawMs / f.bareMs, "<=", 1.5);
+  qmbench::PrintFigure("idle play, in process: CPU per second of play", f.workShare * 100, "% of a core");
+  qmbench::PrintFigure("idle play, in process: frames presented", f.presentedPerS, "per s");
+  qmbench::PrintFigure("idle play, in process: full redraws", f.fullPerS, "per s");
+  qmbench::PrintFigure("idle play, in process: blitted", f.mpxPerS, "Mpx per s");
+  qmbench::PrintFigure("idle play, in process: draw calls", f.callsPerS, "per s");
+
+  return true;
+}
+
+bool IdleSection(const std::string& game, const std::string& bare, const fs::path& seeded, const fs::path& tmp) {
+  // Idle: the game's own process on the saved field, paced by its own loop, from
+  // 3 s after its start for 10 s (two profit periods), three runs.
+  std::vector<double> idle;
+  for (int i = 0; i < 3; ++i)
+    idle.push_back(IdleShare({game, "--data-dir", CopyOfSave(seeded, tmp / ("idle" + std::to_string(i))).string()},
+                             3.0, 10.0));
+  double bareIdle = IdleShare({bare, "--seconds", "30"}, 3.0, 10.0);
+  std::sort(idle.begin(), idle.end());
+  std::printf("figure: load average at the idle figures = %s (1, 5, 15 min)\n", LoadAverage().c_str());
+  qmbench::PrintFigure("idle CPU, bare SDL clearing and presenting at 60 fps", bareIdle * 100, "% of a core");
+  char range[96];
+  std::snprintf(range, sizeof range, "%% of a core [%.1f-%.1f]", idle.front() * 100, idle.back() * 100);
+  qmbench::PrintFigure("idle CPU, game on the saved 10 x 10 field", Median(idle) * 100, range);
+  qmbench::PrintRatio("idle CPU share of a core, real screen, saved 10 x 10", Median(idle), "<=", 0.05);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -412,8 +472,6 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  (void)argc;
-  (void)argv;
   std::string game = QM_BINARY, bare = QM_BARE_WINDOW;
   TempDir tmp;
   // Rasterised pictures go to the run's own folder, never the user's cache.
@@ -421,6 +479,15 @@ int main(int argc, char** argv) {
   fs::path script = tmp.path / "first_frame.txt";
   // The driver prints the preference's line once the first frame has been presented.
   std::ofstream(script) << "frames 1\npref bench_first_frame\n";
+
+  // The saved 10 x 10 field every later run starts from (a copy each time).
+  fs::path seeded = tmp.path / "seeded";
+  if (!SeedSavedField(seeded)) return 1;
+  // --only screen | idle: just that part.
+  if (argc >= 3 && std::strcmp(argv[1], "--only") == 0) {
+    std::string only = argv[2];
+    return (only == "screen" ? ScreenSection(seeded, tmp.path) : IdleSection(game, bare, seeded, tmp.path)) ? 0 : 1;
+  }
 
   // Cold start, alternating the programs so that drift hits them alike. Every run
   // starts on a new data folder (a first start); the game's picture cache is warm
@@ -453,9 +520,6 @@ int main(int argc, char** argv) {
   qmbench::PrintFigure("cold start to first frame, bare SDL", bs * 1e3, "ms");
   qmbench::PrintRatio("cold start game / bare", gs / bs, "<=", 1.3);
 
-  // The saved 10 x 10 field every later run starts from (a copy each time).
-  fs::path seeded = tmp.path / "seeded";
-  if (!SeedSavedField(seeded)) return 1;
   fs::path frames120 = tmp.path / "frames120.txt";
   std::ofstream(frames120) << "frames 120\n";
 
@@ -471,40 +535,6 @@ int main(int argc, char** argv) {
   qmbench::PrintRatio("peak memory saved field / bare with 200 quads", double(field.maxRssKb) / bareField.maxRssKb,
                       "<=", 1.5);
 
-  // The real main screen on the saved field: a full redraw against the bare loop.
-  ScreenFigures f = MeasureScreen(seeded, tmp.path);
-  if (!f.ok) {
-    std::printf("the game did not start on the saved field\n");
-    return 1;
-  }
-  std::printf("figure: load average at the screen figures = %s (1, 5, 15 min)\n", LoadAverage().c_str());
-  qmbench::PrintFigure("full redraw, real screen, saved 10 x 10: draw calls", double(f.game.calls), "");
-  qmbench::PrintFigure("full redraw, real screen, saved 10 x 10: blitted", f.game.mpx, "Mpx");
-  qmbench::PrintFigure("full redraw, bare loop, same pictures: draw calls", double(f.bare.calls), "");
-  qmbench::PrintFigure("full redraw, bare loop, same pictures: blitted", f.bare.mpx, "Mpx");
-  qmbench::PrintFigure("full redraw CPU, real screen (collect, compare, draw, present)", f.redrawMs, "ms");
-  qmbench::PrintFigure("full redraw CPU, bare loop drawing the same pictures", f.bareMs, "ms");
-  qmbench::PrintRatio("full redraw real screen / 2 ms", f.redrawMs / 2.0, "<=", 1.0);
-  qmbench::PrintRatio("full redraw real screen / bare loop", f.redrawMs / f.bareMs, "<=", 1.5);
-  qmbench::PrintFigure("idle play, in process: CPU per second of play", f.workShare * 100, "% of a core");
-  qmbench::PrintFigure("idle play, in process: frames presented", f.presentedPerS, "per s");
-  qmbench::PrintFigure("idle play, in process: full redraws", f.fullPerS, "per s");
-  qmbench::PrintFigure("idle play, in process: blitted", f.mpxPerS, "Mpx per s");
-  qmbench::PrintFigure("idle play, in process: draw calls", f.callsPerS, "per s");
-
-  // Idle: the game's own process on the saved field, paced by its own loop, from
-  // 3 s after its start for 10 s (two profit periods), three runs.
-  std::vector<double> idle;
-  for (int i = 0; i < 3; ++i)
-    idle.push_back(IdleShare({game, "--data-dir", CopyOfSave(seeded, tmp.path / ("idle" + std::to_string(i))).string()},
-                             3.0, 10.0));
-  double bareIdle = IdleShare({bare, "--seconds", "30"}, 3.0, 10.0);
-  std::sort(idle.begin(), idle.end());
-  std::printf("figure: load average at the idle figures = %s (1, 5, 15 min)\n", LoadAverage().c_str());
-  qmbench::PrintFigure("idle CPU, bare SDL clearing and presenting at 60 fps", bareIdle * 100, "% of a core");
-  char range[96];
-  std::snprintf(range, sizeof range, "%% of a core [%.1f-%.1f]", idle.front() * 100, idle.back() * 100);
-  qmbench::PrintFigure("idle CPU, game on the saved 10 x 10 field", Median(idle) * 100, range);
-  qmbench::PrintRatio("idle CPU share of a core, real screen, saved 10 x 10", Median(idle), "<=", 0.05);
+  if (!ScreenSection(seeded, tmp.path) || !IdleSection(game, bare, seeded, tmp.path)) return 1;
   return 0;
 }

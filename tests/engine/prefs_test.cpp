@@ -482,8 +482,9 @@ TEST_P(BadFileTest, IsMovedAsideWithItsSideFilesAndAFreshStoreOpens) {
   EXPECT_TRUE(ReadBytes(moved.string() + "-wal") == oldWal) << "the moved WAL lost its old bytes";
   // The fresh store writes a WAL of its own; the old one never stays beside it.
   for (const auto& s : c.sides) EXPECT_TRUE(fs::exists(moved.string() + s)) << s;
-  if (!oldWal.empty() && fs::exists(File().string() + "-wal"))
+  if (!oldWal.empty() && fs::exists(File().string() + "-wal")) {
     EXPECT_FALSE(ReadBytes(File().string() + "-wal") == oldWal) << "the old WAL was left beside the fresh store";
+  }
 
   EXPECT_EQ(log.Count("moved it aside"), 1) << log.Text();
   EXPECT_EQ(log.Text().rfind("PREFERENCES: ", 0), 0u) << log.Text();

@@ -1,10 +1,13 @@
 #include "game/ui/RewardDialog.h"
 
 #include "engine/log/Log.h"
-#include "game/ui/DialogClassName.h"
+#include "engine/ui/Button.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/services/AdProvider.h"
+#include "game/services/WaitingWidgets.h"
+#include "game/ui/CloseButtonActivator.h"
+#include "game/ui/DialogClassName.h"
 
 namespace qm {
 
@@ -20,6 +23,16 @@ void RewardDialog::SetUpVideo(AdProvider* adProvider, WaitAdAnim* waitAdAnim, Pl
     Pay(RewardWay::Video);
     Close(false);
   };
+}
+
+void RewardDialog::SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim) {
+  if (coinOffer) coinOffer->interactable = on;
+  if (watch) watch->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
+  if (!btnClose) return;
+  if (on)
+    MessageBox::ShowBtnClose(true);
+  else
+    btnClose->Hide();
 }
 
 void RewardDialog::BeginShowing() {

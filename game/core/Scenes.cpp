@@ -51,6 +51,7 @@
 #include "game/services/DebugPanel.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/CrystalShopButtonBadges.h"
 #include "game/shops/CrystalShopIndicators.h"
 #include "game/shops/CrystalShopUI.h"
 #include "game/shops/MessageBoxCoinShop.h"
@@ -60,6 +61,7 @@
 #include "game/shops/MessageBoxPopUpBuyElement.h"
 #include "game/shops/TileOffers.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/ClipAnimator.h"
 #include "game/ui/DialogBuilder.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
@@ -226,9 +228,27 @@ void BuildMainScene(eng::Scene& scene) {
   if (screen.buyTileButton) screen.buyTileButton->gameObject().AddComponent<TileAvailableIndicator>();
   scene.CreateObject("BuyTileAvailable").AddComponent<BuyTileAvailable>();
   if (screen.shopButton) {
-    auto& hider = screen.shopButton->gameObject().AddComponent<CrystalShopButtonHider>();
+    eng::GameObject& button = screen.shopButton->gameObject();
+    auto& hider = button.AddComponent<CrystalShopButtonHider>();
     hider.image = screen.shopButtonImage;
     hider.button = screen.shopButton;
+    // Once open it calls for attention: a wobble every 15 s, a dot at its corner
+    // after a discovery or when the rows are filled, and its "New" / "Free" sticker.
+    // (The wobble runs on the face, which is hidden while the button is locked.)
+    if (eng::GameObject* face = screen.shopButtonImage)
+      face->AddComponent<CrystalShopBtnAnimator>().animator =
+          &ClipAnimator::AddTriggerClip(*face, CrystalShopBtnAnimator::TRIGGER, Element::WOBBLE_ANIMATION);
+    auto& ring = AddImage(button, "indicator", {34, 34}, {-38, 40}, "sprites/ui/shop/dot_ring");
+    ring.raycastTarget = false;
+    auto& dot = AddImage(ring.gameObject(), "dot", {26, 26}, {0, 0}, "sprites/ui/shop/dot");
+    dot.raycastTarget = false;
+    auto& availability = button.AddComponent<ElementForAdAvailabeIndicator>();
+    availability.indicator = &ring.gameObject();
+    availability.dot = &dot;
+    Sticker sticker = AddSticker(button, "sticker_new");
+    auto& stickerActivator = button.AddComponent<CrystalShopBtnStickerActivator>();
+    stickerActivator.target = sticker.object;
+    stickerActivator.label = sticker.label;
   }
   for (auto [text, kind] : {std::pair{screen.lifeCrystalsText, ElementType::Life},
                             std::pair{screen.inanimateCrystalsText, ElementType::Inanimate}}) {

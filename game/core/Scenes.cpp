@@ -53,6 +53,7 @@
 #include "game/services/KVFirebaseRemoteConfig.h"
 #include "game/shops/CrystalShopButtonBadges.h"
 #include "game/shops/CrystalShopIndicators.h"
+#include "game/shops/CrystalShopItem.h"
 #include "game/shops/CrystalShopUI.h"
 #include "game/shops/MessageBoxCoinShop.h"
 #include "game/shops/MessageBoxBuyTile.h"
@@ -216,7 +217,7 @@ void BuildMainScene(eng::Scene& scene) {
   }
   // The element shop's strip, opened by the footer's shop button once both kinds
   // reached their fifth element; the crystal counters jump when crystals are missing.
-  CrystalShopUI::CreateObject(canvas);
+  CrystalShopUI& shopScreen = CrystalShopUI::CreateObject(canvas);
   // Buying tiles and elements: the buy-tile dialog (the Tile button, a full field,
   // the pay cell), the destroy question of a drag-out, the discovery dialog and the
   // offer of an element for a player who has not found the shop.
@@ -319,6 +320,19 @@ void BuildMainScene(eng::Scene& scene) {
   for (eng::Component* hidden : std::initializer_list<eng::Component*>{
            screen.buyTileButton, screen.wheelButton, screen.coinShopButton, screen.collectionButton, screen.bonusChestSlot})
     tutorial.buttonsToDisable.push_back(hidden ? &hidden->gameObject() : nullptr);
+  // The shop tutorial's second step points at a row of the element shop the player
+  // can buy; a shop closed before the purchase sends the tutorial back to rest.
+  {
+    CrystalShopUI* ui = &shopScreen;
+    tutorial.shopScreen.scrollToAvailableItem = [ui] { ui->ScrollToAvailableItem(); };
+    tutorial.shopScreen.getAvailableItem = [ui]() -> eng::GameObject* {
+      CrystalShopItem* row = ui->GetAvailableItem();
+      return row ? &row->gameObject() : nullptr;
+    };
+    TutorialManager* manager = &tutorial;
+    tutorial.shopScreen.isOpen = [] { return CrystalShopUI::IsOpened; };
+    ui->tutorialToIdle = [manager] { manager->OnShopClosed(); };
+  }
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

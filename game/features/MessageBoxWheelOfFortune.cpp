@@ -218,14 +218,7 @@ void MessageBoxWheelOfFortune::Show(const DialogParams* param) {
 }
 
 void MessageBoxWheelOfFortune::SetButtonsInteractable(bool on) {
-  if (btnBuy) btnBuy->interactable = on;
-  if (btnWatchVideo) btnWatchVideo->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
-  if (btnClose) {
-    if (on)
-      MessageBox::ShowBtnClose(true);
-    else
-      btnClose->Hide();
-  }
+  SetOfferButtons(on, btnBuy, btnWatchVideo, waitAdAnim);
   if (!on && txtTimeLeft && txtTimeLeft->gameObject().parent()) txtTimeLeft->gameObject().parent()->SetActive(false);
 }
 

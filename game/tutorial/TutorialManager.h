@@ -86,6 +86,7 @@ class TutorialManager : public eng::Component, public StateMachine {
     std::function<bool()> elementsCanPurchased;    // an element the player can afford now
     std::function<void()> scrollToAvailableItem;   // the list jumps to a row the player can buy
     std::function<eng::GameObject*()> getAvailableItem;  // that row, or nullptr
+    std::function<bool()> isOpen;                  // the shop covers the footer and its button
   } shopScreen;
 
   // --- The overlay's art (built by CreateObject).
@@ -129,8 +130,8 @@ class TutorialManager : public eng::Component, public StateMachine {
   void SetChestButtonFilling(bool on);
   // On every resource change: starts the shop tutorial when all its conditions hold.
   void CheckShopTutorial();
-  // The element shop closed: before the shop tutorial's end, back to rest, and
-  // the shop tutorial may start again.
+  // The element shop closed before the shop tutorial's end: a running shop
+  // tutorial goes back to rest (the shop lets it start again).
   void OnShopClosed();
   // Puts the hand (and the circle and the lit spot) on a screen point (pixels,
   // origin top-left, as the window reports them).

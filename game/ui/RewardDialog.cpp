@@ -1,9 +1,12 @@
 #include "game/ui/RewardDialog.h"
 
 #include "engine/log/Log.h"
-#include "game/ui/DialogClassName.h"
+#include "engine/ui/Button.h"
 #include "game/core/EventManager.h"
 #include "game/services/AdProvider.h"
+#include "game/services/WaitingWidgets.h"
+#include "game/ui/CloseButtonActivator.h"
+#include "game/ui/DialogClassName.h"
 
 namespace qm {
 
@@ -19,6 +22,16 @@ void RewardDialog::SetUpVideo(AdProvider* adProvider, WaitAdAnim* waitAdAnim, Pl
     PayReward(RewardWay::Video);
     Close(false);
   };
+}
+
+void RewardDialog::SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim) {
+  if (coinOffer) coinOffer->interactable = on;
+  if (watch) watch->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
+  if (!btnClose) return;
+  if (on)
+    MessageBox::ShowBtnClose(true);
+  else
+    btnClose->Hide();
 }
 
 void RewardDialog::BeginShowing() {

@@ -83,6 +83,10 @@ class RewardDialog : public MessageBox {
   virtual void PayReward(RewardWay way) = 0;
   // The dialog's offers are usable again (true) or locked while a video shows (false).
   virtual void SetOffersInteractable(bool on) { (void)on; }
+  // The usual pair of offers, a coin price and a watch button, with the close
+  // button: all usable (the watch button not while it waits for a video) or all
+  // locked, the close button hidden. Any of the buttons may be missing.
+  void SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim);
   // A rewarded video has loaded while the dialog is open (before a waiting request runs).
   virtual void OnVideoLoadedWhileOpen() {}
   // Runs once per showing, after the base close has begun.

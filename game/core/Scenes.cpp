@@ -1,5 +1,7 @@
 #include "game/core/Scenes.h"
 
+#include <tuple>
+
 #include "engine/core/Engine.h"
 #include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
@@ -32,6 +34,8 @@
 #include "game/features/CollectionButtons.h"
 #include "game/features/MessageBoxAstronautBonus.h"
 #include "game/features/MessageBoxBonusCrateNewUI.h"
+#include "game/features/HowToGetResBubble.h"
+#include "game/features/MessageBoxGacha.h"
 #include "game/features/MessageBoxCollections.h"
 #include "game/features/MessageBoxWheelOfFortune.h"
 #include "game/features/WheelButtons.h"
@@ -62,6 +66,7 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/ClipAnimator.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/CounterTicker.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MessageBoxCrossPromo.h"
@@ -145,19 +150,29 @@ void BuildMainScene(eng::Scene& scene) {
   canvas.AddComponent<WindowsManager>();
   SimpleMessageBox::CreateObject(canvas);
   WaitScreen::CreateObject(scene);
-  FXManager::CreateObject(scene);
+  FXManager& fx = FXManager::CreateObject(scene);
   // Progression: the level-up, offline earnings and time-warp dialogs.
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
   MessageBoxTimeWarp::CreateObject(canvas);
   // The coin shop.
   MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
-  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds.
+  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds, and
+  // the gacha dialog of mixed prizes (it opens only when its event is raised).
   MessageBoxBonusCrateNewUI::CreateObject(canvas);
+  MessageBoxGacha::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // Rewards fly onto the icons of the header's counters, which count them in when they land.
+  for (auto [currency, ticker, text] :
+       {std::tuple{FXManager::eCurrencyType::Hard, screen.coinsTicker, screen.coinsText},
+        std::tuple{FXManager::eCurrencyType::Life, screen.lifeCrystalsTicker, screen.lifeCrystalsText},
+        std::tuple{FXManager::eCurrencyType::Inanimate, screen.inanimateCrystalsTicker, screen.inanimateCrystalsText}}) {
+    eng::GameObject* target = ticker && ticker->icon ? ticker->icon : text ? &text->gameObject() : nullptr;
+    fx.SetCounter(currency, target, ticker);
+  }
   // Over everything: the banner that says when progress is not being saved.
   SaveHealthBanner::Build(canvas);
   // The bonus-chest slot above the footer's right end, and on the coin shop's
@@ -260,6 +275,15 @@ void BuildMainScene(eng::Scene& scene) {
     auto& indicator = pill->AddComponent<NoCrystalsIndicator>();
     indicator.elementType = kind;
     indicator.target = icon;
+  }
+  // The hint bubble under a crystal counter, when the shop keeps finding that kind missing.
+  {
+    auto iconOf = [](eng::Text* text) -> eng::RectTransform* {
+      eng::GameObject* pill = text ? text->gameObject().parent() : nullptr;
+      eng::GameObject* icon = pill ? pill->FindChild("Icon") : nullptr;
+      return icon ? icon->GetComponent<eng::RectTransform>() : nullptr;
+    };
+    HowToGetResBubble::CreateObject(canvas, iconOf(screen.lifeCrystalsText), iconOf(screen.inanimateCrystalsText));
   }
   // The collections: their dialog, and their button unlocking from level 2 with its "New" sticker.
   MessageBoxCollections::CreateObject(canvas);

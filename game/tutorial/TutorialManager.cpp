@@ -126,7 +126,16 @@ void TutorialManager::Awake() {
 
 void TutorialManager::Start() { Initialise(); }
 
-void TutorialManager::Update() { Step(); }
+void TutorialManager::Update() {
+  // A dialog opened during a step covers the whole overlay: the shade, the hint
+  // and the hand go while it is open and come back when the last one has closed.
+  const bool covered = windowsManager && windowsManager->AnyDlgIsShow();
+  if (covered != coveredByDialog_) {
+    coveredByDialog_ = covered;
+    ApplyOverlay();
+  }
+  Step();
+}
 
 void TutorialManager::AddStates() {
   AddState<TutorialIdleState>(*this);
@@ -241,7 +250,12 @@ void TutorialManager::OnShopClosed() {
 }
 
 void TutorialManager::SetOverlayEnabled(bool on) {
-  if (canvas) canvas->SetEnabled(on);
+  overlayWanted_ = on;
+  ApplyOverlay();
+}
+
+void TutorialManager::ApplyOverlay() {
+  if (canvas) canvas->SetEnabled(overlayWanted_ && !coveredByDialog_);
 }
 
 bool TutorialManager::OverlayEnabled() const { return canvas && canvas->enabled(); }

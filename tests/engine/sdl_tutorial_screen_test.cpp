@@ -19,6 +19,8 @@
 #include "game/field/FieldDrawer.h"
 #include "game/economy/ResourceManager.h"
 #include "game/field/GameManager.h"
+#include "game/ui/SimpleMessageBox.h"
+#include "game/ui/WindowsManager.h"
 #include "game/shops/CrystalShopItem.h"
 #include "game/shops/CrystalShopUI.h"
 #include "game/tutorial/TutorialManager.h"
@@ -150,6 +152,20 @@ TEST_P(TutorialScreenTest, TheShopTutorialPointsAtTheShopButtonThenAtARowToBuy) 
   ExpectHandAt({r.x + r.w * 0.5f, r.y + r.h * 0.5f}, "the row to buy");
   EXPECT_GE(r.x, 0);
   EXPECT_LE(r.x + r.w, float(GetParam().width)) << "the row is off the screen";
+}
+
+TEST_P(TutorialScreenTest, ADialogOpenedDuringAStepHidesTheHandAndTheHint) {
+  Frames(30);
+  ASSERT_EQ(tutorial_->StateName(), "TutorialStep01");
+  const eng::Vector2 chest = *TutorialManager::ScreenCentreOf(tutorial_->chestButtonPosition);
+  registry_->UISimpleMessageBox()->ShowDialog("hello there, a long text to read");
+  Frames(60);
+  Capture("under_dialog");
+  EXPECT_LT(GloveBelow(chest), 0.1) << "the hand shows through the dialog";
+  registry_->WindowsManager()->CloseTop();
+  Frames(60);
+  Capture("after_dialog");
+  ExpectHandAt(chest, "the chest button, after the dialog");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialScreenTest,

@@ -1,5 +1,7 @@
 #include "game/core/Scenes.h"
 
+#include <tuple>
+
 #include "engine/core/Engine.h"
 #include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
@@ -62,6 +64,7 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/ClipAnimator.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/CounterTicker.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MessageBoxCrossPromo.h"
@@ -140,7 +143,7 @@ void BuildMainScene(eng::Scene& scene) {
   canvas.AddComponent<WindowsManager>();
   SimpleMessageBox::CreateObject(canvas);
   WaitScreen::CreateObject(scene);
-  FXManager::CreateObject(scene);
+  FXManager& fx = FXManager::CreateObject(scene);
   // Progression: the level-up, offline earnings and time-warp dialogs.
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
@@ -153,6 +156,14 @@ void BuildMainScene(eng::Scene& scene) {
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // Rewards fly onto the icons of the header's counters, which count them in when they land.
+  for (auto [currency, ticker, text] :
+       {std::tuple{FXManager::eCurrencyType::Hard, screen.coinsTicker, screen.coinsText},
+        std::tuple{FXManager::eCurrencyType::Life, screen.lifeCrystalsTicker, screen.lifeCrystalsText},
+        std::tuple{FXManager::eCurrencyType::Inanimate, screen.inanimateCrystalsTicker, screen.inanimateCrystalsText}}) {
+    eng::GameObject* target = ticker && ticker->icon ? ticker->icon : text ? &text->gameObject() : nullptr;
+    fx.SetCounter(currency, target, ticker);
+  }
   // Over everything: the banner that says when progress is not being saved.
   SaveHealthBanner::Build(canvas);
   // The bonus-chest slot above the footer's right end, and on the coin shop's

@@ -1,6 +1,7 @@
 #include "game/features/MessageBoxWheelOfFortune.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -316,8 +317,9 @@ void MessageBoxWheelOfFortune::GrantSaved(bool animate) {
   WheelFortunePrize prize = m_prizePrefabs.empty() ? WheelFortunePrize::Default(*type) : PrizeOf(*type);
   auto fly = [&](FXManager::eCurrencyType currency, eng::RectTransform* target, double amount) {
     if (!animate || !fxManager) return;
-    fxManager->CurrencyMoveTo(currency, ScreenPointOf(engine(), target), static_cast<int>(std::min(amount, 1e6)),
-                              nullptr);
+    // The counter counts the prize in when its icons land.
+    fxManager->CurrencyFlyToCounter(currency, std::nullopt, amount,
+                                    target ? std::optional(ScreenPointOf(engine(), target)) : std::nullopt);
   };
   switch (*type) {
     case eFortunePrizeType::OrangeCrystals:

@@ -39,6 +39,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/time/WallClock.h"
+#include "tests/support/SavedField.h"
 
 extern char** environ;
 
@@ -60,23 +61,7 @@ bool SeedSavedField(const fs::path& dataDir) {
     std::fprintf(stderr, "bench_window: cannot write the save: %s\n", failure.c_str());
     return false;
   }
-  std::string rows, types, elements = "[";
-  for (int x = 0; x < kSide; ++x) rows += std::to_string(kSide) + ",";
-  for (int x = 0; x < kSide; ++x)
-    for (int y = 0; y < kSide; ++y) {
-      types += (x == 0 && y == 0) ? "2," : std::to_string((x + y) % 2) + ",";
-      if (x == 0 && y == 0) continue;
-      elements += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-                  ",\"id\":{\"type\":" + std::to_string((x + y) % 2) + ",\"index\":" +
-                  std::to_string((x * 3 + y) % 8) + ",\"skin\":0},\"box\":0},";
-    }
-  elements.back() = ']';
-  store->SetInt("tutorial_complete", 1);
-  store->SetInt("save_sersion", 2);
-  store->SetString("field_rows", rows);
-  store->SetString("field_types", types);
-  store->SetString("max_unlocked", "[8,8]");
-  store->SetString("elements_v2", elements);
+  qmtest::WriteSavedField(*store, kSide);
   store->Flush();
   return store->Health().ok;
 }
@@ -401,6 +386,9 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
     if (!backend.presentedLastFrame()) continue;
     ++presented;
     const eng::SdlDrawStats& s = backend.lastDrawStats();
+    if (std::getenv("QM_BENCH_FRAMES"))  // lists the idle frames on standard error
+      std::fprintf(stderr, "frame %d: %s, %d areas, %ld calls, %.3f Mpx\n", i, s.full ? "full" : "part", s.areas,
+                   s.calls, s.pixels / 1e6);
     full += s.full ? 1 : 0;
     mpx += s.pixels / 1e6;
     drawCalls += s.calls;

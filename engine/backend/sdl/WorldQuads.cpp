@@ -65,6 +65,8 @@ struct Collector {
       q->sortingOrder = map.sortingOrder;
       q->resource = res;
       q->color = map.color;
+      q->backdrop = map.backdrop;
+      q->animated = tile.frames.size() > 1 && tile.frameTime > 0;
     }
   }
 
@@ -78,6 +80,7 @@ struct Collector {
     q->resource = sr.sprite;
     q->color = sr.color;
     q->sprite = &sr;
+    q->backdrop = sr.backdrop;
   }
 
   void Scene(Scene& scene) {

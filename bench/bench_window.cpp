@@ -319,7 +319,7 @@ CallFigures Tally(const std::vector<eng::SdlDrawCall>& calls, int w, int h) {
 
 struct ScreenFigures {
   bool ok = false;
-  double redrawMs = 0, bareMs = 0;
+  double redrawMs = 0, bareMs = 0, ownReplayMs = 0;
   CallFigures game, bare;
   // Playing on with nothing touched (on the manual clock, as fast as it goes).
   double workShare = 0;       // CPU seconds per second of play
@@ -327,6 +327,8 @@ struct ScreenFigures {
   double fullPerS = 0;        // of which full redraws
   double mpxPerS = 0;         // megapixels covered per second of play
   double callsPerS = 0;
+  double stillFrameMs = 0;  // median CPU of a frame that draws nothing (update, collect, compare)
+  double drawnFrameMs = 0;  // and of one that draws
 };
 
 ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
@@ -338,13 +340,21 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   eng::SdlBackend& backend = *run.backend;
   SDL_Renderer* r = backend.renderer();
 
-  // The calls of one full redraw, and the same pictures drawn by the bare loop.
-  std::vector<eng::SdlDrawCall> calls;
+  // The bare loop's pictures: the calls of one full drawing with the backdrop
+  // drawn layer by layer (sky, sea, island tiles), keeping only what shows.
+  std::vector<eng::SdlDrawCall> layered, calls;
+  backend.SetComposeBackdrop(false);
+  backend.RecordDrawCalls(&layered);
+  backend.Render(engine);
+  backend.RecordDrawCalls(nullptr);
+  backend.SetComposeBackdrop(true);
+  for (int i = 0; i < 3; ++i) run.Frame();  // composed again
+  std::vector<eng::SdlDrawCall> bare = Visible(layered, engine.screen.width, engine.screen.height);
+  // The game's own full redraw.
   backend.ForceRedraw();
   backend.RecordDrawCalls(&calls);
   backend.Render(engine);
   backend.RecordDrawCalls(nullptr);
-  std::vector<eng::SdlDrawCall> bare = Visible(calls, engine.screen.width, engine.screen.height);
   if (std::getenv("QM_BENCH_CALLS")) {  // lists the calls on standard error
     for (const auto& c : calls) {
       int tw = 0, th = 0;
@@ -357,8 +367,10 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   f.game = Tally(calls, engine.screen.width, engine.screen.height);
   f.bare = Tally(bare, engine.screen.width, engine.screen.height);
 
+  // The game's own calls replayed: what the engine adds on top of its drawing.
+  std::vector<eng::SdlDrawCall> own = Visible(calls, engine.screen.width, engine.screen.height);
   constexpr int kBatch = 30, kBatches = 11;
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, replayed;
   for (int b = 0; b < kBatches; ++b) {
     double t0 = ThreadCpu();
     for (int i = 0; i < kBatch; ++i) {
@@ -368,11 +380,15 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
     double t1 = ThreadCpu();
     for (int i = 0; i < kBatch; ++i) BareReplay(r, bare);
     double t2 = ThreadCpu();
+    for (int i = 0; i < kBatch; ++i) BareReplay(r, own);
+    double t3 = ThreadCpu();
     ours.push_back((t1 - t0) / kBatch * 1e3);
     theirs.push_back((t2 - t1) / kBatch * 1e3);
+    replayed.push_back((t3 - t2) / kBatch * 1e3);
   }
   f.redrawMs = Median(ours);
   f.bareMs = Median(theirs);
+  f.ownReplayMs = Median(replayed);
 
   // Ten seconds of play (two profit periods) with nothing touched.
   constexpr int kFrames = 600;
@@ -380,9 +396,12 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   double mpx = 0;
   backend.ForceRedraw();
   run.Frame();
+  std::vector<double> still, drawn;
   double t0 = ThreadCpu();
   for (int i = 0; i < kFrames; ++i) {
+    double f0 = ThreadCpu();
     run.Frame();
+    (backend.presentedLastFrame() ? drawn : still).push_back((ThreadCpu() - f0) * 1e3);
     if (!backend.presentedLastFrame()) continue;
     ++presented;
     const eng::SdlDrawStats& s = backend.lastDrawStats();
@@ -399,6 +418,8 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   f.fullPerS = full / seconds;
   f.mpxPerS = mpx / seconds;
   f.callsPerS = drawCalls / seconds;
+  f.stillFrameMs = Median(still);
+  f.drawnFrameMs = Median(drawn);
   f.ok = true;
   return f;
 }
@@ -424,6 +445,7 @@ bool ScreenSection(const fs::path& seeded, const fs::path& tmp) {
   qmbench::PrintFigure("full redraw, bare loop, same pictures: blitted", f.bare.mpx, "Mpx");
   qmbench::PrintFigure("full redraw CPU, real screen (collect, compare, draw, present)", f.redrawMs, "ms");
   qmbench::PrintFigure("full redraw CPU, bare loop drawing the same pictures", f.bareMs, "ms");
+  qmbench::PrintFigure("full redraw CPU, the game's own calls replayed by the bare loop", f.ownReplayMs, "ms");
   qmbench::PrintRatio("full redraw real screen / 2 ms", f.redrawMs / 2.0, "<=", 1.0);
   qmbench::PrintRatio("full redraw real screen / bare loop", f.redrawMs / f.bareMs, "<=", 1.5);
   qmbench::PrintFigure("idle play, in process: CPU per second of play", f.workShare * 100, "% of a core");
@@ -431,6 +453,8 @@ bool ScreenSection(const fs::path& seeded, const fs::path& tmp) {
   qmbench::PrintFigure("idle play, in process: full redraws", f.fullPerS, "per s");
   qmbench::PrintFigure("idle play, in process: blitted", f.mpxPerS, "Mpx per s");
   qmbench::PrintFigure("idle play, in process: draw calls", f.callsPerS, "per s");
+  qmbench::PrintFigure("idle play, in process: CPU of a frame that draws nothing (median)", f.stillFrameMs, "ms");
+  qmbench::PrintFigure("idle play, in process: CPU of a frame that draws (median)", f.drawnFrameMs, "ms");
 
   return true;
 }

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   std::string sprite;
   Color color{1, 1, 1, 1};

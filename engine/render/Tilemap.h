@@ -17,7 +17,7 @@ struct Tile {
   bool operator==(const Tile&) const = default;
 };
 
-class Tilemap : public Component {
+class Tilemap final : public Component {
  public:
   Vector2 cellSize{1, 1};
   Vector3 tileAnchor{0.5f, 0.5f, 0};

@@ -568,7 +568,7 @@ void SdlBackend::Render(Engine& engine) {
       std::sort(byHash.begin(), byHash.end());
       return byHash;
     };
-    const auto oldByHash = index(shownItems_), newByHash = index(items_);
+    std::vector<std::pair<uint64_t, size_t>> oldByHash, newByHash;  // made at the first difference
     // The first position at or after `from` of an item that looks like `hash`, or none.
     auto next = [](const std::vector<std::pair<uint64_t, size_t>>& byHash, uint64_t hash, size_t from) -> size_t {
       if (hash == kRedo) return SIZE_MAX;
@@ -584,6 +584,10 @@ void SdlBackend::Render(Engine& engine) {
       }
       // Either shown items went (the new item turns up later among them) or new
       // ones came (the shown item turns up later among them): take the shorter skip.
+      if (oldByHash.empty() && newByHash.empty()) {
+        oldByHash = index(shownItems_);
+        newByHash = index(items_);
+      }
       size_t k = next(oldByHash, items_[i].hash, j), m = next(newByHash, shownItems_[j].hash, i);
       if (k != SIZE_MAX && (m == SIZE_MAX || k - j <= m - i)) {
         for (; j < k; ++j) add(shownItems_[j].bounds);  // gone
@@ -716,7 +720,7 @@ void SdlBackend::PlanBackdrop(Engine& engine) {
   useBackdrop_ = false;
   size_t n = 0;
   while (n < quads_.size() && quads_[n].backdrop) ++n;
-  if (n == 0 || backdropFailed_ || !SDL_RenderTargetSupported(renderer_)) return;
+  if (n == 0 || !composeBackdrop_ || backdropFailed_ || !SDL_RenderTargetSupported(renderer_)) return;
   // Live: animated tiles, and every later backdrop quad that lies on a live one
   // (drawn over it each time, so that they still stack in order).
   backdropLive_.assign(n, 0);

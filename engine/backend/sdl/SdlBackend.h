@@ -106,6 +106,11 @@ class SdlBackend final : public IBackend {
   bool hasSound() const { return audio_ != nullptr; }
   // Whether the backdrop is drawn from its composed picture, and how often it was composed.
   bool backdropComposed() const { return useBackdrop_; }
+  // Off: the backdrop is drawn layer by layer (benchmarks compare the two).
+  void SetComposeBackdrop(bool on) {
+    composeBackdrop_ = on;
+    forceRedraw_ = true;
+  }
   long backdropCompositions() const { return backdropCompositions_; }
   // Whether the last Render drew and presented (false when the frame was unchanged).
   bool presentedLastFrame() const { return presented_; }
@@ -187,7 +192,7 @@ class SdlBackend final : public IBackend {
   size_t backdropCount_ = 0;
   std::vector<char> backdropLive_;
   uint64_t backdropKey_ = 0, heldBackdropKey_ = 0;
-  bool useBackdrop_ = false, backdropFailed_ = false;
+  bool useBackdrop_ = false, backdropFailed_ = false, composeBackdrop_ = true;
   long backdropCompositions_ = 0;
   SdlDrawStats stats_, lastStats_;  // the frame being drawn, the last presented
   std::vector<SdlDrawCall>* record_ = nullptr;

@@ -625,7 +625,7 @@ void SdlBackend::Render(Engine& engine) {
   SDL_RenderPresent(renderer_);
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
-  ++presentedFrames_;
+  if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
   // What was shown from a texture of another size is drawn again, at its own

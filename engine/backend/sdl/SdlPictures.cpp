@@ -277,7 +277,7 @@ const std::string& SdlPictures::EmojiFontId() {
   auto size = std::filesystem::file_size(fonts_.emoji, ec);
   auto when = std::filesystem::last_write_time(fonts_.emoji, ec);
   emojiFontId_ = fonts_.emoji + "\x1f" + std::to_string(size) + "\x1f" +
-                 std::to_string(when.time_since_epoch().count());
+                 std::to_string(static_cast<long long>(when.time_since_epoch().count()));
   return emojiFontId_;
 }
 

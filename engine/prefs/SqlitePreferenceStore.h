@@ -88,6 +88,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   void Flush() override;
   // Healthy while the last commit succeeded; otherwise the reason in plain words.
   SaveHealth Health() const override;
+  uint64_t Revision() const override { return revision_; }
 
   static constexpr double BACKUP_INTERVAL_SECONDS = 180;
   // Copies the database into the newest backup now (false, logged, when impossible).
@@ -158,6 +159,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   int lockFd_ = -1;
   std::optional<std::pair<uint64_t, uint64_t>> fileId_;  // device and inode of the open file
   bool lost_ = false;
+  uint64_t revision_ = NextPrefRevision();
   std::string recoveryNote_;
   double backupInterval_ = BACKUP_INTERVAL_SECONDS;
   double lastBackup_ = -1;  // steady seconds of the last backup; -1 before the first commit

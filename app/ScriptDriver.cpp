@@ -305,6 +305,23 @@ void ScriptDriver::Click(const std::string& path) {
   Pointer(int(eng::PointerPhase::Up), {r.x + r.w * 0.5f, r.y + r.h * 0.5f});
 }
 
+nlohmann::ordered_json ScriptDriver::Locate(const std::string& path) {
+  std::string error;
+  eng::GameObject* target = FindUnique(app_->engine(), path, error);
+  if (!target) throw BadLine{error};
+  nlohmann::ordered_json line;
+  line["path"] = path;
+  auto* rect = target->GetComponent<eng::RectTransform>();
+  if (!rect || !target->activeInHierarchy()) {
+    line["rect"] = nullptr;
+    return line;
+  }
+  eng::RectTransform::LayoutScope layout;
+  eng::Rect r = rect->ScreenRect();
+  line["rect"] = {Pixel(r.x), Pixel(r.y), Pixel(r.w), Pixel(r.h)};
+  return line;
+}
+
 void ScriptDriver::RunFrames(long frames) {
   for (long i = 0; i < frames && !quit_; ++i) {
     if (clock_) clock_->Advance(kFrame);
@@ -427,6 +444,10 @@ void ScriptDriver::RegisterCommands() {
   commands_["click"] = [this](const Args& a) {
     NeedArgs(a, 1, "click PATH");
     Click(a[1]);
+  };
+  commands_["locate"] = [this](const Args& a) {
+    NeedArgs(a, 1, "locate PATH");
+    out_ << Locate(a[1]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   };
   commands_["dump"] = [this](const Args& a) {
     NeedArgs(a, 0, "dump");

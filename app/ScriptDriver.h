@@ -69,6 +69,9 @@ class ScriptDriver {
   void Pointer(int phase, eng::Vector2 px);
   void Drag(eng::Vector2 from, eng::Vector2 to);
   void Click(const std::string& path);
+  // Where the UI object at `path` is on the screen: {"path", "rect": [x, y, w, h]}
+  // in window pixels (origin top-left), "rect" null while it is not shown.
+  nlohmann::ordered_json Locate(const std::string& path);
   // Hands the advert mode to the desktop advert provider of the running game.
   void ApplyAdsMode();
   void Restart(bool kill);

@@ -1,16 +1,16 @@
-// The window against a bare SDL program (bench/bare_window), both on SDL's
-// offscreen video driver with the software renderer:
+// The window against a bare SDL program (bench/bare_window) and a bare loop of
+// plain SDL calls, all on SDL's offscreen video driver with the software renderer:
 //  - cold start: the game's process from exec to its first presented frame and
 //    exit, against the bare program's (goal <= 1.3x);
-//  - one frame (update + render) of a full 10 x 10 field -- 100 tiles and 100
-//    emoji and SVG sprites -- against the bare program's loop drawing the same
-//    quads with plain SDL calls in the same window (goal <= 1.5x and <= 2 ms);
-//  - peak resident memory of the game and of the field scene against the bare
-//    program (goal <= 1.5x);
-//  - CPU use with nothing animating, over 3 s (shortened from 10 s) after a
-//    second of settling, for the full field (goal <= 5 % of a core), and for the
-//    game's main screen as it stands (a figure: its chest button animates).
-// Processes are started with posix_spawn and measured with wait4 / /proc.
+//  - peak resident memory of the game against the bare program (goal <= 1.5x);
+//  - the real main screen (the game's own scenes, background and UI) on a saved
+//    10 x 10 field: one full redraw against a bare loop drawing the same pictures
+//    layer by layer with plain SDL calls and the same blend modes (goal <= 2 ms
+//    and <= 1.5x), its draw calls and the megapixels they cover;
+//  - idle CPU of the game's own process on that saved field, paced by its own
+//    loop, nothing touched (goal <= 5 % of a core), with what it drew meanwhile.
+// Processes are started with posix_spawn and measured with wait4 / /proc; the
+// in-process figures are thread CPU time, interleaved in batches, medians.
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -33,12 +33,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/Application.h"
 #include "bench/bench_util.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
-#include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/Tilemap.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/time/WallClock.h"
 
 extern char** environ;
 
@@ -46,55 +46,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---------------------------------------------------------------- the field scene
+// ---------------------------------------------------------------- the saved field
 
-const char* kSprites[] = {"emoji:1f9a0", "emoji:2728",       "emoji:1f41a", "emoji:1f4a7",        "emoji:1f980",
-                          "emoji:1f30d", "sprites/crates/box", "emoji:1f419", "sprites/crates/chest", "emoji:1f438"};
+constexpr int kSide = 10;
 
-void BuildField(eng::Scene& s) {
-  auto& cam = s.CreateObject("Camera");
-  cam.transform.localPosition = {0, 0, -10};
-  auto& c = cam.AddComponent<eng::Camera>();
-  c.orthographicSize = 9.4f;  // ten cells across a 720-pixel-wide portrait window
-  c.background = {0.36f, 0.7f, 0.86f, 1};
-  auto& field = s.CreateObject("Field");
-  field.transform.localPosition = {-5, 4, 0};
-  auto& ground = field.AddComponent<eng::Tilemap>();
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x) ground.SetTile({x, -y, 0}, (x + y) % 7 == 3 ? "sprites/tiles/gold" : "sprites/tiles/ground");
-  for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x) {
-      auto& e = field.CreateChild("Element" + std::to_string(y * 10 + x));
-      e.transform.localPosition = {x + 0.5f, -y + 0.5f, 0};
-      auto& sr = e.AddComponent<eng::SpriteRenderer>();
-      sr.sprite = kSprites[(x * 3 + y) % 10];
-      sr.size = {0.8f, 0.8f};
-      sr.sortingOrder = 4 + y;
+// A returning player's 10 x 10 field, written into `dataDir` the way the save
+// store keeps it: the VIP tile in the corner and an element on every other
+// cell (so that no crate falls and nothing asks to be touched).
+bool SeedSavedField(const fs::path& dataDir) {
+  std::string failure;
+  auto store = eng::SqlitePreferenceStore::Open(dataDir, nullptr, &failure);
+  if (!store) {
+    std::fprintf(stderr, "bench_window: cannot write the save: %s\n", failure.c_str());
+    return false;
+  }
+  std::string rows, types, elements = "[";
+  for (int x = 0; x < kSide; ++x) rows += std::to_string(kSide) + ",";
+  for (int x = 0; x < kSide; ++x)
+    for (int y = 0; y < kSide; ++y) {
+      types += (x == 0 && y == 0) ? "2," : std::to_string((x + y) % 2) + ",";
+      if (x == 0 && y == 0) continue;
+      elements += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                  ",\"id\":{\"type\":" + std::to_string((x + y) % 2) + ",\"index\":" +
+                  std::to_string((x * 3 + y) % 8) + ",\"skin\":0},\"box\":0},";
     }
+  elements.back() = ']';
+  store->SetInt("tutorial_complete", 1);
+  store->SetInt("save_sersion", 2);
+  store->SetString("field_rows", rows);
+  store->SetString("field_types", types);
+  store->SetString("max_unlocked", "[8,8]");
+  store->SetString("elements_v2", elements);
+  store->Flush();
+  return store->Health().ok;
 }
 
-struct FieldRun {
-  eng::Engine engine;
-  std::unique_ptr<eng::SdlBackend> backend;
-  bool Open(bool sound) {
-    eng::SdlBackendOptions o;
-    o.sound = sound;
-    backend = std::make_unique<eng::SdlBackend>(o);
-    if (!backend->Init(engine)) return false;
-    engine.scenes.Register("field", BuildField);
-    return engine.scenes.LoadSceneNow("field");
-  }
-  void Frame(double dt, bool force) {
-    if (force) backend->ForceRedraw();
-    backend->PumpEvents(engine);
-    engine.Frame(dt);
-    backend->Render(engine);
-  }
-  ~FieldRun() {
-    if (backend) backend->Shutdown(engine);
-    engine.scenes.UnloadCurrent();
-  }
-};
+// A fresh copy of the seeded save (each run of the game changes its own copy).
+fs::path CopyOfSave(const fs::path& seeded, const fs::path& to) {
+  std::error_code ec;
+  fs::remove_all(to, ec);
+  fs::create_directories(to, ec);
+  fs::copy_file(seeded / eng::SqlitePreferenceStore::kFileName, to / eng::SqlitePreferenceStore::kFileName, ec);
+  return to;
+}
 
 double ThreadCpu() {
   timespec t{};
@@ -105,33 +99,6 @@ double ThreadCpu() {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The child modes of this program: the field scene in its own process.
-int FieldChild(const std::string& mode, double amount) {
-  FieldRun run;
-  if (!run.Open(true)) return 1;
-  if (mode == "frames") {
-    for (long i = 0; i < long(amount); ++i) run.Frame(1.0 / 60, true);
-    return 0;
-  }
-  // "idle": the game's own loop (pacing by FrameWait) for `amount` seconds.
-  using Clock = std::chrono::steady_clock;
-  auto begin = Clock::now(), last = begin;
-  while (std::chrono::duration<double>(Clock::now() - begin).count() < amount) {
-    auto start = Clock::now();
-    double dt = std::chrono::duration<double>(start - last).count();
-    last = start;
-    if (!run.backend->PumpEvents(run.engine)) break;
-    run.engine.Frame(dt);
-    run.backend->Render(run.engine);
-    double work = std::chrono::duration<double>(Clock::now() - start).count();
-    double wait = run.backend->FrameWait(work);
-    if (wait > 0)
-      std::this_thread::sleep_until(
-          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(work + wait)));
-  }
-  return 0;
 }
 
 // ---------------------------------------------------------------- processes
@@ -268,74 +235,234 @@ struct TempDir {
   }
 };
 
-// ---------------------------------------------------------------- frame timing in this process
+// ---------------------------------------------------------------- the real screen in this process
 
-struct FrameFigures {
-  double oursMs = 0, bareMs = 0, idleFrameMs = 0;
-  size_t quads = 0;
+// The game in its window on this thread, on a manual clock.
+struct GameRun {
+  std::unique_ptr<qm::Application> app;
+  eng::ManualWallClock* clock = nullptr;
+  eng::SdlBackend* backend = nullptr;
+  bool Start(const fs::path& dataDir, const fs::path& cache) {
+    qm::AppOptions o;
+    o.dataDir = dataDir.string();
+    o.seed = 7;
+    eng::SdlBackendOptions b;
+    b.vsync = false;
+    b.sound = false;
+    b.pictureCache = cache;
+    auto owned = std::make_unique<eng::SdlBackend>(b);
+    backend = owned.get();
+    auto c = std::make_unique<eng::ManualWallClock>();
+    clock = c.get();
+    app = std::make_unique<qm::Application>(o, std::move(owned), std::move(c));
+    return app->Start();
+  }
+  void Frame(double dt = 1.0 / 60) {
+    clock->Advance(dt);
+    app->Frame(dt);
+  }
+  ~GameRun() {
+    if (app) app->Quit();
+  }
 };
 
-FrameFigures MeasureFrames() {
-  FrameFigures f;
-  FieldRun run;
-  if (!run.Open(false)) return f;
-  for (int i = 0; i < 30; ++i) run.Frame(1.0 / 60, true);  // every texture made at its size
-  f.quads = run.backend->lastQuads().size();
-  SDL_Renderer* r = run.backend->renderer();
-
-  // The bare loop: the same rectangles, one alpha texture per size, plain SDL calls.
-  std::map<std::pair<int, int>, SDL_Texture*> textures;
-  std::vector<std::pair<SDL_Rect, SDL_Texture*>> draws;
-  for (const auto& q : run.backend->lastQuads()) {
-    SDL_Rect rect{int(std::lround(q.x0)), int(std::lround(q.y0)), int(std::lround(q.x1)) - int(std::lround(q.x0)),
-                  int(std::lround(q.y1)) - int(std::lround(q.y0))};
-    auto& t = textures[{rect.w, rect.h}];
-    if (!t) {
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, rect.w, rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
-      for (int y = 0; y < rect.h; ++y)
-        for (int x = 0; x < rect.w; ++x) {
-          float dx = (x + 0.5f) / rect.w - 0.5f, dy = (y + 0.5f) / rect.h - 0.5f;
-          float a = std::clamp((0.5f - std::sqrt(dx * dx + dy * dy)) * rect.w, 0.f, 1.f);
-          static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = (Uint32(a * 255) << 24) | 0x60A040;
-        }
-      t = SDL_CreateTextureFromSurface(r, s);
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      SDL_FreeSurface(s);
+// Plain SDL calls replaying recorded drawing calls: what a hand-written program
+// drawing the same pictures in the same order with the same blend modes does.
+void BareReplay(SDL_Renderer* r, const std::vector<eng::SdlDrawCall>& calls) {
+  for (const auto& c : calls) switch (c.kind) {
+      case eng::SdlDrawCall::Kind::Clear:
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(r);
+        break;
+      case eng::SdlDrawCall::Kind::Clip: SDL_RenderSetClipRect(r, c.noClip ? nullptr : &c.dst); break;
+      case eng::SdlDrawCall::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(r, &c.dst);
+        break;
+      case eng::SdlDrawCall::Kind::Copy:
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, c.a);
+        if (c.angle == 0 && c.flip == 0)
+          SDL_RenderCopy(r, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst);
+        else
+          SDL_RenderCopyEx(r, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst, c.angle, nullptr,
+                           static_cast<SDL_RendererFlip>(c.flip));
+        break;
     }
-    draws.push_back({rect, t});
+  SDL_RenderPresent(r);
+}
+
+// The calls that put something on the screen: a program drawing the pictures by
+// hand does not draw what lies outside the window or its clip.
+std::vector<eng::SdlDrawCall> Visible(const std::vector<eng::SdlDrawCall>& calls, int w, int h) {
+  std::vector<eng::SdlDrawCall> out;
+  SDL_Rect screen{0, 0, w, h}, clip = screen;
+  for (const auto& c : calls) {
+    if (c.kind == eng::SdlDrawCall::Kind::Clip) {
+      clip = screen;
+      if (!c.noClip && !SDL_IntersectRect(&c.dst, &screen, &clip)) clip = {0, 0, 0, 0};
+    } else if (c.kind != eng::SdlDrawCall::Kind::Clear && !SDL_HasIntersection(&c.dst, &clip)) {
+      continue;
+    }
+    out.push_back(c);
   }
-  auto bareFrame = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
-    SDL_SetRenderDrawColor(r, 92, 178, 219, 255);
-    SDL_RenderClear(r);
-    for (auto& [rect, t] : draws) SDL_RenderCopy(r, t, nullptr, &rect);
-    SDL_RenderPresent(r);
-  };
+  return out;
+}
 
-  constexpr int kBatch = 60, kBatches = 9;
-  std::vector<double> ours, bare, idle;
+struct CallFigures {
+  long calls = 0;
+  double mpx = 0;
+};
+CallFigures Tally(const std::vector<eng::SdlDrawCall>& calls, int w, int h) {
+  CallFigures f;
+  SDL_Rect screen{0, 0, w, h}, clip = screen;
+  for (const auto& c : calls) {
+    if (c.kind == eng::SdlDrawCall::Kind::Clip) {
+      clip = screen;
+      if (!c.noClip && !SDL_IntersectRect(&c.dst, &screen, &clip)) clip = {0, 0, 0, 0};
+      continue;
+    }
+    ++f.calls;
+    SDL_Rect dst = c.kind == eng::SdlDrawCall::Kind::Clear ? screen : c.dst, seen;
+    const SDL_Rect& within = c.kind == eng::SdlDrawCall::Kind::Clear ? screen : clip;
+    if (SDL_IntersectRect(&dst, &within, &seen)) f.mpx += double(seen.w) * seen.h / 1e6;
+  }
+  return f;
+}
+
+struct ScreenFigures {
+  bool ok = false;
+  double redrawMs = 0, bareMs = 0;
+  CallFigures game, bare;
+  // Playing on with nothing touched (on the manual clock, as fast as it goes).
+  double workShare = 0;       // CPU seconds per second of play
+  double presentedPerS = 0;   // frames drawn and presented per second of play
+  double fullPerS = 0;        // of which full redraws
+  double mpxPerS = 0;         // megapixels covered per second of play
+  double callsPerS = 0;
+};
+
+ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
+  ScreenFigures f;
+  GameRun run;
+  if (!run.Start(CopyOfSave(seeded, tmp / "screen-data"), tmp / "screen-cache")) return f;
+  for (int i = 0; i < 240; ++i) run.Frame();  // the camera settles, every picture is made at its size
+  eng::Engine& engine = run.app->engine();
+  eng::SdlBackend& backend = *run.backend;
+  SDL_Renderer* r = backend.renderer();
+
+  // The calls of one full redraw, and the same pictures drawn by the bare loop.
+  std::vector<eng::SdlDrawCall> calls;
+  backend.ForceRedraw();
+  backend.RecordDrawCalls(&calls);
+  backend.Render(engine);
+  backend.RecordDrawCalls(nullptr);
+  std::vector<eng::SdlDrawCall> bare = Visible(calls, engine.screen.width, engine.screen.height);
+  if (std::getenv("QM_BENCH_CALLS")) {  // lists the calls on standard error
+    for (const auto& c : calls) {
+      int tw = 0, th = 0;
+      if (c.texture) SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+      std::fprintf(stderr, "%d tex %p %dx%d dst %d,%d %dx%d blend %d a %d angle %.1f src %d\n", int(c.kind),
+                   (void*)c.texture, tw, th, c.dst.x, c.dst.y, c.dst.w, c.dst.h, int(c.blend), c.a, c.angle,
+                   c.wholeTexture ? 0 : 1);
+    }
+  }
+  f.game = Tally(calls, engine.screen.width, engine.screen.height);
+  f.bare = Tally(bare, engine.screen.width, engine.screen.height);
+
+  constexpr int kBatch = 30, kBatches = 11;
+  std::vector<double> ours, theirs;
   for (int b = 0; b < kBatches; ++b) {
     double t0 = ThreadCpu();
-    for (int i = 0; i < kBatch; ++i) run.Frame(1.0 / 60, true);
+    for (int i = 0; i < kBatch; ++i) {
+      backend.ForceRedraw();
+      backend.Render(engine);
+    }
     double t1 = ThreadCpu();
-    for (int i = 0; i < kBatch; ++i) bareFrame();
+    for (int i = 0; i < kBatch; ++i) BareReplay(r, bare);
     double t2 = ThreadCpu();
-    run.backend->ForceRedraw();
-    run.Frame(1.0 / 60, false);
-    double t3 = ThreadCpu();
-    for (int i = 0; i < kBatch; ++i) run.Frame(1.0 / 60, false);  // nothing changes: nothing is drawn
-    double t4 = ThreadCpu();
     ours.push_back((t1 - t0) / kBatch * 1e3);
-    bare.push_back((t2 - t1) / kBatch * 1e3);
-    idle.push_back((t4 - t3) / kBatch * 1e3);
+    theirs.push_back((t2 - t1) / kBatch * 1e3);
   }
-  for (auto& [k, t] : textures) SDL_DestroyTexture(t);
-  f.oursMs = Median(ours);
-  f.bareMs = Median(bare);
-  f.idleFrameMs = Median(idle);
+  f.redrawMs = Median(ours);
+  f.bareMs = Median(theirs);
+
+  // Ten seconds of play (two profit periods) with nothing touched.
+  constexpr int kFrames = 600;
+  long presented = 0, full = 0, drawCalls = 0;
+  double mpx = 0;
+  backend.ForceRedraw();
+  run.Frame();
+  double t0 = ThreadCpu();
+  for (int i = 0; i < kFrames; ++i) {
+    run.Frame();
+    if (!backend.presentedLastFrame()) continue;
+    ++presented;
+    const eng::SdlDrawStats& s = backend.lastDrawStats();
+    full += s.full ? 1 : 0;
+    mpx += s.pixels / 1e6;
+    drawCalls += s.calls;
+  }
+  double seconds = kFrames / 60.0;
+  f.workShare = (ThreadCpu() - t0) / seconds;
+  f.presentedPerS = presented / seconds;
+  f.fullPerS = full / seconds;
+  f.mpxPerS = mpx / seconds;
+  f.callsPerS = drawCalls / seconds;
+  f.ok = true;
   return f;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+bool ScreenSection(const fs::path& seeded, const fs::path& tmp) {
+  // The real main screen on the saved field: a full redraw against the bare loop.
+  ScreenFigures f = MeasureScreen(seeded, tmp);
+  if (!f.ok) {
+    std::printf("the game did not start on the saved field\n");
+    return false;
+  }
+  std::printf("figure: load average at the screen figures = %s (1, 5, 15 min)\n", LoadAverage().c_str());
+  qmbench::PrintFigure("full redraw, real screen, saved 10 x 10: draw calls", double(f.game.calls), "");
+  qmbench::PrintFigure("full redraw, real screen, saved 10 x 10: blitted", f.game.mpx, "Mpx");
+  qmbench::PrintFigure("full redraw, bare loop, same pictures: draw calls", double(f.bare.calls), "");
+  qmbench::PrintFigure("full redraw, bare loop, same pictures: blitted", f.bare.mpx, "Mpx");
+  qmbench::PrintFigure("full redraw CPU, real screen (collect, compare, draw, present)", f.redrawMs, "ms");
+  qmbench::PrintFigure("full redraw CPU, bare loop drawing the same pictures", f.bareMs, "ms");
+  qmbench::PrintRatio("full redraw real screen / 2 ms", f.redrawMs / 2.0, "<=", 1.0);
+  qmbench::PrintRatio("full redraw real screen / bare loop", f.redrawMs / f.bareMs, "<=", 1.5);
+  qmbench::PrintFigure("idle play, in process: CPU per second of play", f.workShare * 100, "% of a core");
+  qmbench::PrintFigure("idle play, in process: frames presented", f.presentedPerS, "per s");
+  qmbench::PrintFigure("idle play, in process: full redraws", f.fullPerS, "per s");
+  qmbench::PrintFigure("idle play, in process: blitted", f.mpxPerS, "Mpx per s");
+  qmbench::PrintFigure("idle play, in process: draw calls", f.callsPerS, "per s");
+
+  return true;
+}
+
+bool IdleSection(const std::string& game, const std::string& bare, const fs::path& seeded, const fs::path& tmp) {
+  // Idle: the game's own process on the saved field, paced by its own loop, from
+  // 3 s after its start for 10 s (two profit periods), three runs.
+  std::vector<double> idle;
+  for (int i = 0; i < 3; ++i)
+    idle.push_back(IdleShare({game, "--data-dir", CopyOfSave(seeded, tmp / ("idle" + std::to_string(i))).string()},
+                             3.0, 10.0));
+  double bareIdle = IdleShare({bare, "--seconds", "30"}, 3.0, 10.0);
+  std::sort(idle.begin(), idle.end());
+  std::printf("figure: load average at the idle figures = %s (1, 5, 15 min)\n", LoadAverage().c_str());
+  qmbench::PrintFigure("idle CPU, bare SDL clearing and presenting at 60 fps", bareIdle * 100, "% of a core");
+  char range[96];
+  std::snprintf(range, sizeof range, "%% of a core [%.1f-%.1f]", idle.front() * 100, idle.back() * 100);
+  qmbench::PrintFigure("idle CPU, game on the saved 10 x 10 field", Median(idle) * 100, range);
+  qmbench::PrintRatio("idle CPU share of a core, real screen, saved 10 x 10", Median(idle), "<=", 0.05);
+  return true;
 }
 
 }  // namespace
@@ -345,9 +472,6 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (argc >= 4 && std::strcmp(argv[1], "--field-child") == 0) return FieldChild(argv[2], std::atof(argv[3]));
-
-  std::string self = fs::read_symlink("/proc/self/exe").string();
   std::string game = QM_BINARY, bare = QM_BARE_WINDOW;
   TempDir tmp;
   // Rasterised pictures go to the run's own folder, never the user's cache.
@@ -355,6 +479,15 @@ int main(int argc, char** argv) {
   fs::path script = tmp.path / "first_frame.txt";
   // The driver prints the preference's line once the first frame has been presented.
   std::ofstream(script) << "frames 1\npref bench_first_frame\n";
+
+  // The saved 10 x 10 field every later run starts from (a copy each time).
+  fs::path seeded = tmp.path / "seeded";
+  if (!SeedSavedField(seeded)) return 1;
+  // --only screen | idle: just that part.
+  if (argc >= 3 && std::strcmp(argv[1], "--only") == 0) {
+    std::string only = argv[2];
+    return (only == "screen" ? ScreenSection(seeded, tmp.path) : IdleSection(game, bare, seeded, tmp.path)) ? 0 : 1;
+  }
 
   // Cold start, alternating the programs so that drift hits them alike. Every run
   // starts on a new data folder (a first start); the game's picture cache is warm
@@ -387,35 +520,21 @@ int main(int argc, char** argv) {
   qmbench::PrintFigure("cold start to first frame, bare SDL", bs * 1e3, "ms");
   qmbench::PrintRatio("cold start game / bare", gs / bs, "<=", 1.3);
 
-  // Peak memory: the game's first frame, and the full field over 120 frames.
-  ProcResult field = Run({self, "--field-child", "frames", "120"});
+  fs::path frames120 = tmp.path / "frames120.txt";
+  std::ofstream(frames120) << "frames 120\n";
+
+  // Peak memory: the game's first frame, and the saved field over 120 frames.
+  ProcResult field = Run({game, "--data-dir", CopyOfSave(seeded, tmp.path / "rss-data").string(), "--script",
+                          frames120.string()});
   ProcResult bareField = Run({bare, "--frames", "120", "--quads", "200"});
   qmbench::PrintFigure("peak memory, game", gameRss / 1024.0, "MB");
   qmbench::PrintFigure("peak memory, bare SDL", bareRss / 1024.0, "MB");
-  qmbench::PrintFigure("peak memory, full field", field.maxRssKb / 1024.0, "MB");
+  qmbench::PrintFigure("peak memory, game on the saved 10 x 10 field", field.maxRssKb / 1024.0, "MB");
   qmbench::PrintFigure("peak memory, bare SDL with 200 quads", bareField.maxRssKb / 1024.0, "MB");
   qmbench::PrintRatio("peak memory game / bare", double(gameRss) / bareRss, "<=", 1.5);
-  qmbench::PrintRatio("peak memory full field / bare with 200 quads", double(field.maxRssKb) / bareField.maxRssKb,
+  qmbench::PrintRatio("peak memory saved field / bare with 200 quads", double(field.maxRssKb) / bareField.maxRssKb,
                       "<=", 1.5);
 
-  // One frame of the full field, drawn in full every time.
-  FrameFigures f = MeasureFrames();
-  qmbench::PrintFigure("field quads drawn", double(f.quads), "");
-  qmbench::PrintFigure("frame CPU, full field (update + render)", f.oursMs, "ms");
-  qmbench::PrintFigure("frame CPU, bare SDL drawing the same quads", f.bareMs, "ms");
-  qmbench::PrintFigure("frame CPU, full field unchanged (not drawn again)", f.idleFrameMs, "ms");
-  qmbench::PrintRatio("frame CPU full field / bare", f.oursMs / f.bareMs, "<=", 1.5);
-  qmbench::PrintRatio("frame CPU full field / 2 ms", f.oursMs / 2.0, "<=", 1.0);
-
-  // Nothing animating: the game as it starts, and the full field.
-  fs::path idleData = tmp.path / "idle";
-  double gameIdle = IdleShare({game, "--data-dir", idleData.string()}, 1.0, 3.0);
-  double fieldIdle = IdleShare({self, "--field-child", "idle", "30"}, 1.0, 3.0);
-  double bareIdle = IdleShare({bare, "--seconds", "30", "--quads", "200"}, 1.0, 3.0);
-  qmbench::PrintFigure("idle CPU over 3 s, bare SDL redrawing 200 quads at 60 fps", bareIdle * 100, "% of a core");
-  // The game's main screen is not still (its chest button bobs and fills), so it is a figure;
-  // the full field with nothing animating carries the goal.
-  qmbench::PrintFigure("CPU over 3 s, game main screen (chest button animating)", gameIdle * 100, "% of a core");
-  qmbench::PrintRatio("idle CPU share of a core, full field, nothing animating", fieldIdle, "<=", 0.05);
+  if (!ScreenSection(seeded, tmp.path) || !IdleSection(game, bare, seeded, tmp.path)) return 1;
   return 0;
 }

@@ -228,6 +228,24 @@ Verdict OpenChecked(const fs::path& file, sqlite3** out, Cache& values, std::str
   // it: a file moved aside keeps the bytes it had.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  // A new file goes to the WAL journal before its table is made, so that making
+  // it is one WAL append instead of two rollback-journal commits (the table,
+  // then the switch), each with its four syncs. Nothing is synced until the
+  // table stands: a new file holds no progress, and one cut short by a power
+  // cut is either an empty database (the table is made again) or a 0-byte file
+  // (moved aside like any damaged one). A file that already holds pages is
+  // checked first and switched after, since the switch writes its header.
+  // Should either pragma fail here, the usual order below reports it.
+  bool empty = false;
+  {
+    Stmt pages(db, "PRAGMA page_count");  // finished before the switch: an open read would block it
+    empty = pages.PrepareRc() == SQLITE_OK && pages.Step() == SQLITE_ROW && sqlite3_column_int64(pages.get(), 0) == 0;
+  }
+  if (empty) {
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  }
+
   Verdict v = CheckDatabase(db, reason);
   if (v == Verdict::Ok) v = LoadValues(db, values, reason);
   if (v != Verdict::Ok) {

@@ -1,5 +1,7 @@
 #include "game/core/Scenes.h"
 
+#include <tuple>
+
 #include "engine/core/Engine.h"
 #include "game/core/ElementDataManager.h"
 #include "game/core/GameConfigLoader.h"
@@ -49,7 +51,9 @@
 #include "game/services/DebugPanel.h"
 #include "game/services/HotKey.h"
 #include "game/services/KVFirebaseRemoteConfig.h"
+#include "game/shops/CrystalShopButtonBadges.h"
 #include "game/shops/CrystalShopIndicators.h"
+#include "game/shops/CrystalShopItem.h"
 #include "game/shops/CrystalShopUI.h"
 #include "game/shops/MessageBoxCoinShop.h"
 #include "game/shops/MessageBoxBuyTile.h"
@@ -58,7 +62,9 @@
 #include "game/shops/MessageBoxPopUpBuyElement.h"
 #include "game/shops/TileOffers.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/ClipAnimator.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/CounterTicker.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MessageBoxCrossPromo.h"
@@ -137,7 +143,7 @@ void BuildMainScene(eng::Scene& scene) {
   canvas.AddComponent<WindowsManager>();
   SimpleMessageBox::CreateObject(canvas);
   WaitScreen::CreateObject(scene);
-  FXManager::CreateObject(scene);
+  FXManager& fx = FXManager::CreateObject(scene);
   // Progression: the level-up, offline earnings and time-warp dialogs.
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
@@ -150,6 +156,14 @@ void BuildMainScene(eng::Scene& scene) {
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
   screen.ReserveBandOn(fieldDrawer);
+  // Rewards fly onto the icons of the header's counters, which count them in when they land.
+  for (auto [currency, ticker, text] :
+       {std::tuple{FXManager::eCurrencyType::Hard, screen.coinsTicker, screen.coinsText},
+        std::tuple{FXManager::eCurrencyType::Life, screen.lifeCrystalsTicker, screen.lifeCrystalsText},
+        std::tuple{FXManager::eCurrencyType::Inanimate, screen.inanimateCrystalsTicker, screen.inanimateCrystalsText}}) {
+    eng::GameObject* target = ticker && ticker->icon ? ticker->icon : text ? &text->gameObject() : nullptr;
+    fx.SetCounter(currency, target, ticker);
+  }
   // Over everything: the banner that says when progress is not being saved.
   SaveHealthBanner::Build(canvas);
   // The bonus-chest slot above the footer's right end, and on the coin shop's
@@ -210,7 +224,7 @@ void BuildMainScene(eng::Scene& scene) {
   }
   // The element shop's strip, opened by the footer's shop button once both kinds
   // reached their fifth element; the crystal counters jump when crystals are missing.
-  CrystalShopUI::CreateObject(canvas);
+  CrystalShopUI& shopScreen = CrystalShopUI::CreateObject(canvas);
   // Buying tiles and elements: the buy-tile dialog (the Tile button, a full field,
   // the pay cell), the destroy question of a drag-out, the discovery dialog and the
   // offer of an element for a player who has not found the shop.
@@ -222,9 +236,27 @@ void BuildMainScene(eng::Scene& scene) {
   if (screen.buyTileButton) screen.buyTileButton->gameObject().AddComponent<TileAvailableIndicator>();
   scene.CreateObject("BuyTileAvailable").AddComponent<BuyTileAvailable>();
   if (screen.shopButton) {
-    auto& hider = screen.shopButton->gameObject().AddComponent<CrystalShopButtonHider>();
+    eng::GameObject& button = screen.shopButton->gameObject();
+    auto& hider = button.AddComponent<CrystalShopButtonHider>();
     hider.image = screen.shopButtonImage;
     hider.button = screen.shopButton;
+    // Once open it calls for attention: a wobble every 15 s, a dot at its corner
+    // after a discovery or when the rows are filled, and its "New" / "Free" sticker.
+    // (The wobble runs on the face, which is hidden while the button is locked.)
+    if (eng::GameObject* face = screen.shopButtonImage)
+      face->AddComponent<CrystalShopBtnAnimator>().animator =
+          &ClipAnimator::AddTriggerClip(*face, CrystalShopBtnAnimator::TRIGGER, Element::WOBBLE_ANIMATION);
+    auto& ring = AddImage(button, "indicator", {34, 34}, {-38, 40}, "sprites/ui/shop/dot_ring");
+    ring.raycastTarget = false;
+    auto& dot = AddImage(ring.gameObject(), "dot", {26, 26}, {0, 0}, "sprites/ui/shop/dot");
+    dot.raycastTarget = false;
+    auto& availability = button.AddComponent<ElementForAdAvailabeIndicator>();
+    availability.indicator = &ring.gameObject();
+    availability.dot = &dot;
+    Sticker sticker = AddSticker(button, "sticker_new");
+    auto& stickerActivator = button.AddComponent<CrystalShopBtnStickerActivator>();
+    stickerActivator.target = sticker.object;
+    stickerActivator.label = sticker.label;
   }
   for (auto [text, kind] : {std::pair{screen.lifeCrystalsText, ElementType::Life},
                             std::pair{screen.inanimateCrystalsText, ElementType::Inanimate}}) {
@@ -286,6 +318,19 @@ void BuildMainScene(eng::Scene& scene) {
   for (eng::Component* hidden : std::initializer_list<eng::Component*>{
            screen.buyTileButton, screen.wheelButton, screen.coinShopButton, screen.collectionButton, screen.bonusChestSlot})
     tutorial.buttonsToDisable.push_back(hidden ? &hidden->gameObject() : nullptr);
+  // The shop tutorial's second step points at a row of the element shop the player
+  // can buy; a shop closed before the purchase sends the tutorial back to rest.
+  {
+    CrystalShopUI* ui = &shopScreen;
+    tutorial.shopScreen.scrollToAvailableItem = [ui] { ui->ScrollToAvailableItem(); };
+    tutorial.shopScreen.getAvailableItem = [ui]() -> eng::GameObject* {
+      CrystalShopItem* row = ui->GetAvailableItem();
+      return row ? &row->gameObject() : nullptr;
+    };
+    TutorialManager* manager = &tutorial;
+    tutorial.shopScreen.isOpen = [] { return CrystalShopUI::IsOpened; };
+    ui->tutorialToIdle = [manager] { manager->OnShopClosed(); };
+  }
   // Adverts: the advertising manager with the desktop provider.
   auto& ads = scene.CreateObject("AdsManager");
   ads.AddComponent<AdsManager>();

@@ -47,6 +47,8 @@ void CoinsIndicator::Disconnect() {
   coins_ = nullptr;
 }
 
+double CoinsIndicator::Value() const { return coins_ ? coins_->Coins() : 0; }
+
 void CoinsIndicator::Refresh() {
   if (!coins_) return;
   const char sep = loc_ ? loc_->DecimalSeparator() : separator_;

@@ -29,6 +29,8 @@ class CoinsIndicator : public eng::Component {
 
   void Refresh();
   const std::string& Text() const { return text_; }
+  // The balance behind the text (0 while not connected).
+  double Value() const;
   int RefreshCount() const { return refreshes_; }
 
  private:

@@ -16,6 +16,7 @@
 #include "game/services/AdProvider.h"
 #include "game/services/WaitingWidgets.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/DialogPalette.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -75,8 +76,18 @@ void MessageBoxLevelUp::PayReward(RewardWay way) {
   if (resourceManager) {
     resourceManager->AddResourceValue(ElementType::Life, lifeCrystalsReward * factor);
     resourceManager->AddResourceValue(ElementType::Inanimate, inanimateCrystalsReward * factor);
+    FlyToCounter(FXManager::eCurrencyType::Life, lifeCrystalsReward * factor);
+    FlyToCounter(FXManager::eCurrencyType::Inanimate, inanimateCrystalsReward * factor);
   }
-  if (coinsManager) coinsManager->AddValue(coinsReward * factor, COINS_CATEGORY, video ? COINS_ITEM_VIDEO : COINS_ITEM);
+  if (coinsManager) {
+    coinsManager->AddValue(coinsReward * factor, COINS_CATEGORY, video ? COINS_ITEM_VIDEO : COINS_ITEM);
+    FlyToCounter(FXManager::eCurrencyType::Hard, coinsReward * factor);
+  }
+}
+
+eng::GameObject* MessageBoxLevelUp::RewardOrigin(RewardWay way) const {
+  eng::Button* b = way == RewardWay::Video ? btnX2 : btnX1;
+  return b ? &b->gameObject() : window;
 }
 
 void MessageBoxLevelUp::OnClickX1() { TakeReward(RewardWay::Plain); }
@@ -115,8 +126,9 @@ MessageBoxLevelUp& MessageBoxLevelUp::CreateObject(eng::GameObject& windowsManag
     *row.field = &t;
   }
 
-  dlg.btnX1 = &AddButton(w, "btnX1", {250, 104}, {-140, -230}, "level_up_claim", {0.36f, 0.62f, 0.86f, 1});
-  dlg.btnX2 = &AddButton(w, "btnX2", {250, 104}, {140, -230}, "level_up_x2");
+  // Taking is the green action; the doubled reward for a video is blue.
+  dlg.btnX1 = &AddButton(w, "btnX1", {250, 104}, {-140, -230}, "level_up_claim", palette::ACTION);
+  dlg.btnX2 = &AddButton(w, "btnX2", {250, 104}, {140, -230}, "level_up_x2", palette::VIDEO);
   eng::GameObject& x2 = dlg.btnX2->gameObject();
   if (eng::GameObject* label = x2.FindChild("label")) label->transform.localPosition = {24, 0, 0};
   dlg.adsImg = &AddImage(x2, "adsImg", {52, 52}, {-80, 0}, "emoji:1f3ac").gameObject();

@@ -67,6 +67,8 @@ class MessageBoxLevelUp : public RewardDialog {
   void SetOffersInteractable(bool on) override;
   // Starts the new level.
   void AfterFirstClose() override;
+  // The claim button, or the video button for a video's reward.
+  eng::GameObject* RewardOrigin(RewardWay way) const override;
 
  private:
   void TakeServices();

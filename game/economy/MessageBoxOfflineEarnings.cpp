@@ -17,6 +17,7 @@
 #include "game/services/AdProvider.h"
 #include "game/services/WaitingWidgets.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/DialogPalette.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -115,6 +116,13 @@ void MessageBoxOfflineEarnings::PayReward(RewardWay way) {
   if (way == RewardWay::Offer) factor = COIN_OFFER_FACTOR;
   resourceManager->AddResourceValue(ElementType::Life, lifeCrystalsEarnings * factor);
   resourceManager->AddResourceValue(ElementType::Inanimate, inanimateCrystalsEarnings * factor);
+  FlyToCounter(FXManager::eCurrencyType::Life, lifeCrystalsEarnings * factor);
+  FlyToCounter(FXManager::eCurrencyType::Inanimate, inanimateCrystalsEarnings * factor);
+}
+
+eng::GameObject* MessageBoxOfflineEarnings::RewardOrigin(RewardWay way) const {
+  eng::Button* b = way == RewardWay::Video ? btnX2 : way == RewardWay::Offer ? btnX3 : btnNoAds;
+  return b ? &b->gameObject() : window;  // a hidden button: the panel (the base sees to it)
 }
 
 void MessageBoxOfflineEarnings::OnClickTake() { TakeReward(RewardWay::Plain); }
@@ -158,7 +166,7 @@ MessageBoxOfflineEarnings& MessageBoxOfflineEarnings::CreateObject(eng::GameObje
     *row.field = &t;
   }
 
-  dlg.btnX2 = &AddButton(w, "btnX2", {260, 104}, {-BUTTON_OFFSET, -160}, "offline_earnings_x2");
+  dlg.btnX2 = &AddButton(w, "btnX2", {260, 104}, {-BUTTON_OFFSET, -160}, "offline_earnings_x2", palette::VIDEO);
   eng::GameObject& x2 = dlg.btnX2->gameObject();
   if (eng::GameObject* label = x2.FindChild("label")) label->transform.localPosition = {24, 0, 0};
   dlg.adsImg = &AddImage(x2, "adsImg", {52, 52}, {-84, 0}, "emoji:1f3ac").gameObject();
@@ -167,10 +175,10 @@ MessageBoxOfflineEarnings& MessageBoxOfflineEarnings::CreateObject(eng::GameObje
   hint.color = {0.35f, 0.25f, 0.15f, 1};
   dlg.adsHint = &hint.gameObject();
 
-  dlg.btnX3 = &AddButton(w, "btnX3", {260, 104}, {BUTTON_OFFSET, -160}, "offline_earnings_x3", {0.93f, 0.71f, 0.20f, 1});
+  dlg.btnX3 = &AddButton(w, "btnX3", {260, 104}, {BUTTON_OFFSET, -160}, "offline_earnings_x3", palette::PREMIUM);
   AddImage(dlg.btnX3->gameObject(), "coinImg", {48, 48}, {-86, 0}, "sprites/ui/coin").preserveAspect = true;
 
-  dlg.btnNoAds = &AddButton(w, "btnNoAds", {260, 104}, {0, -160}, "offline_earnings_take", {0.36f, 0.62f, 0.86f, 1});
+  dlg.btnNoAds = &AddButton(w, "btnNoAds", {260, 104}, {0, -160}, "offline_earnings_take", palette::ACTION);
   dlg.btnNoAds->gameObject().SetActive(false);
   return dlg;
 }

@@ -75,6 +75,8 @@ class MessageBoxOfflineEarnings : public RewardDialog {
   void OnVideoLoadedWhileOpen() override { RefreshButtons(); }
   // Raises OFFLINE_EARNINGS_MSG_BOX_DID_CLOSE.
   void AfterFirstClose() override;
+  // The button of the way the earnings were taken.
+  eng::GameObject* RewardOrigin(RewardWay way) const override;
 
  private:
   void TakeServices();

@@ -48,6 +48,8 @@ void ResourceLabel::Disconnect() {
   token_ = 0;
 }
 
+double ResourceLabel::Value() const { return manager_ ? manager_->GetResourceValue(value) : 0; }
+
 void ResourceLabel::Refresh() {
   if (!manager_) return;
   const char sep = loc_ ? loc_->DecimalSeparator() : separator_;

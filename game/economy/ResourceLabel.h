@@ -33,6 +33,8 @@ class ResourceLabel : public eng::Component {
   // Shows the balance again.
   void Refresh();
   const std::string& Text() const { return text_; }
+  // The balance behind the text (0 while not connected).
+  double Value() const;
   int RefreshCount() const { return refreshes_; }
 
   // Designer-set: which kind's crystals this label shows.

@@ -92,14 +92,7 @@ void MessageBoxAstronautBonus::UpdateButtonState() {
 }
 
 void MessageBoxAstronautBonus::SetOffersInteractable(bool on) {
-  if (btnBuy) btnBuy->interactable = on;
-  if (btnWatchVideo) btnWatchVideo->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
-  if (btnClose) {
-    if (on)
-      MessageBox::ShowBtnClose(true);
-    else
-      btnClose->Hide();
-  }
+  SetOfferButtons(on, btnBuy, btnWatchVideo, waitAdAnim);
 }
 
 void MessageBoxAstronautBonus::OnClickBuy() {

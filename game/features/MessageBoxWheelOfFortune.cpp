@@ -1,6 +1,7 @@
 #include "game/features/MessageBoxWheelOfFortune.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -218,14 +219,7 @@ void MessageBoxWheelOfFortune::Show(const DialogParams* param) {
 }
 
 void MessageBoxWheelOfFortune::SetButtonsInteractable(bool on) {
-  if (btnBuy) btnBuy->interactable = on;
-  if (btnWatchVideo) btnWatchVideo->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
-  if (btnClose) {
-    if (on)
-      MessageBox::ShowBtnClose(true);
-    else
-      btnClose->Hide();
-  }
+  SetOfferButtons(on, btnBuy, btnWatchVideo, waitAdAnim);
   if (!on && txtTimeLeft && txtTimeLeft->gameObject().parent()) txtTimeLeft->gameObject().parent()->SetActive(false);
 }
 
@@ -323,8 +317,9 @@ void MessageBoxWheelOfFortune::GrantSaved(bool animate) {
   WheelFortunePrize prize = m_prizePrefabs.empty() ? WheelFortunePrize::Default(*type) : PrizeOf(*type);
   auto fly = [&](FXManager::eCurrencyType currency, eng::RectTransform* target, double amount) {
     if (!animate || !fxManager) return;
-    fxManager->CurrencyMoveTo(currency, ScreenPointOf(engine(), target), static_cast<int>(std::min(amount, 1e6)),
-                              nullptr);
+    // The counter counts the prize in when its icons land.
+    fxManager->CurrencyFlyToCounter(currency, std::nullopt, amount,
+                                    target ? std::optional(ScreenPointOf(engine(), target)) : std::nullopt);
   };
   switch (*type) {
     case eFortunePrizeType::OrangeCrystals:

@@ -1,6 +1,7 @@
 #include "game/features/VipTileLogic.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -112,8 +113,9 @@ void VipTileLogic::ClaimCoins() {
   }
   if (fXManager && fieldDrawer) {
     const eng::Vector2 from = fieldDrawer->CellScreenPosition({0, 0, 0});
-    fXManager->CurrencyMoveTo(FXManager::eCurrencyType::Hard, from, ScreenPointOf(engine(), targetCoinsPositionForFX),
-                              n, nullptr);
+    std::optional<eng::Vector2> to;
+    if (targetCoinsPositionForFX) to = ScreenPointOf(engine(), targetCoinsPositionForFX);
+    fXManager->CurrencyFlyToCounter(FXManager::eCurrencyType::Hard, from, n, to);
   }
   UpdateState();
 }

@@ -24,6 +24,7 @@
 #include "game/shops/CrystalShopCommodityElement.h"
 #include "game/shops/CrystalShopCommodityEmpty.h"
 #include "game/shops/CrystalShopCommodityMultiplierBoost.h"
+#include "game/shops/CrystalShopContainer.h"
 #include "game/shops/CrystalShopItem.h"
 #include "game/ui/Footer.h"
 #include "game/ui/MainScreenWidgets.h"
@@ -489,8 +490,13 @@ CrystalShopUI& CrystalShopUI::CreateObject(eng::GameObject& mainCanvas) {
   auto& layer = AddRect(mainCanvas, "CrystalShopLayer", Place::Fill());
   auto& canvas = layer.gameObject().AddComponent<eng::Canvas>();
   canvas.sortingOrder = 50;
-  canvas.useSafeArea = true;
-  auto& panelRect = AddRect(layer.gameObject(), OBJECT_NAME, Place{{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, PANEL_HEIGHT}});
+  // The band the strip slides in keeps itself inside the safe area.
+  canvas.useSafeArea = false;
+  const Place band{{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, PANEL_HEIGHT}};
+  auto& containerRect = AddRect(layer.gameObject(), "CrystalShopContainer", band);
+  containerRect.gameObject().AddComponent<CrystalShopContainer>();
+  containerRect.gameObject().AddComponent<CrystalShopFitter>();
+  auto& panelRect = AddRect(containerRect.gameObject(), OBJECT_NAME, band);
   eng::GameObject& panel = panelRect.gameObject();
   panel.SetActive(false);
   auto& ui = panel.AddComponent<CrystalShopUI>();

@@ -20,6 +20,7 @@
 #include "game/economy/CoinsImdicatorAnimator.h"
 #include "game/economy/CoinsManager.h"
 #include "game/field/Cursor.h"
+#include "game/field/Element.h"
 #include "game/services/WaitingWidgets.h"
 #include "game/shops/CoinShop.h"
 #include "game/shops/CoinShopBtnAnimController.h"
@@ -654,12 +655,8 @@ void MessageBoxCoinShop::WireMainScreen(MainScreen& screen, MessageBoxCoinShop* 
     auto& hider = button.AddComponent<CoinShopButtonHider>();
     hider.button = screen.coinShopButton;
     if (screen.coinShopButtonImage) hider.toHide.push_back(screen.coinShopButtonImage);
-    auto& animator = button.AddComponent<ClipAnimator>();
-    ClipAnimator::Clip wiggle;
-    if (auto a = ProgramAnimation::Load(button.scene().engine().data, "animations/ElementWobble"))
-      wiggle.animations.push_back(std::move(a));
-    animator.AddClip(CoinShopBtnAnimController::TRIGGER, std::move(wiggle));
-    button.AddComponent<CoinShopBtnAnimController>().animator = &animator;
+    button.AddComponent<CoinShopBtnAnimController>().animator =
+        &ClipAnimator::AddTriggerClip(button, CoinShopBtnAnimController::TRIGGER, Element::WOBBLE_ANIMATION);
   }
   // The coin counter's icon pulses when coins land.
   if (screen.coinsText)

@@ -64,12 +64,15 @@ void MessageBoxNewElement::Close(bool immediate) {
 MessageBoxNewElement& MessageBoxNewElement::CreateObject(eng::GameObject& windowsManagerObject) {
   DialogLayout layout;
   layout.titleKey = "new_element_title1";
-  layout.windowSize = {600, 640};
+  layout.windowSize = {640, 640};
+  layout.titleSize = 38;  // the longest title stays on its plate
+  // The level-up's rays turning behind the new element.
+  layout.burstSize = 440;
+  layout.burstPosition = {0, 40};
   auto parts = CreateDialog<MessageBoxNewElement>(windowsManagerObject, layout);
   MessageBoxNewElement& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
   dlg.title = parts.title;
-  AddImage(w, "rays", {420, 420}, {0, 40}, "sprites/ui/merge_fx", {1, 0.84f, 0.35f, 0.55f});
   AddImage(w, "plate", {240, 240}, {0, 40}, "sprites/ui/shop/plate");
   dlg.elementIcon = &AddImage(w, "elementIcon", {180, 180}, {0, 44}, "");
   dlg.elementIcon->preserveAspect = true;

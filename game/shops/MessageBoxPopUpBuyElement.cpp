@@ -12,6 +12,7 @@
 #include "game/field/FieldData.h"
 #include "game/shops/CrystalShop.h"
 #include "game/ui/DialogBuilder.h"
+#include "game/ui/RotateObject.h"
 #include "game/ui/WindowsManager.h"
 
 namespace qm {
@@ -88,10 +89,16 @@ MessageBoxPopUpBuyElement& MessageBoxPopUpBuyElement::CreateObject(eng::GameObje
   DialogLayout layout;
   layout.titleKey = "pop_up_buy_element_title";
   layout.windowSize = {600, 660};
+  layout.burstSize = 440;
+  layout.burstPosition = {0, 50};
   auto parts = CreateDialog<MessageBoxPopUpBuyElement>(windowsManagerObject, layout);
   MessageBoxPopUpBuyElement& dlg = parts.dialog;
   eng::GameObject& w = parts.window;
-  dlg.rays = &AddImage(w, "rays", {420, 420}, {0, 50}, "sprites/ui/merge_fx", {1, 0.84f, 0.35f, 0.5f});
+  // The dialogs' rays, turned by the offer itself at its own pace while it shows.
+  if (eng::GameObject* burst = w.FindChild("burst")) {
+    dlg.rays = burst->GetComponent<eng::Image>();
+    if (auto* turning = burst->GetComponent<RotateObject>()) turning->SetEnabled(false);
+  }
   AddImage(w, "plate", {230, 230}, {0, 50}, "sprites/ui/shop/plate");
   dlg.elementIcon = &AddImage(w, "elementIcon", {170, 170}, {0, 54}, "");
   dlg.elementIcon->preserveAspect = true;

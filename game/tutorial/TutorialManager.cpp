@@ -18,6 +18,7 @@
 #include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
+#include "game/shops/CrystalShop.h"
 #include "game/tutorial/TutorialIdleState.h"
 #include "game/tutorial/TutorialStep01.h"
 #include "game/tutorial/TutorialStep02.h"
@@ -111,18 +112,30 @@ void TutorialManager::TakeServices() {
 
 void TutorialManager::Awake() {
   TakeServices();
+  if (!shopScreen.elementsCanPurchased && crystalShop) {
+    CrystalShop* shop = crystalShop;
+    shopScreen.elementsCanPurchased = [shop] { return shop->ElementsCanPurchased(); };
+  }
   if (eventManager && !listening_) {
     eventManager->StartListening(GameEvent_EMPTY_LEVEL_BUILT, ListenerKey::Of(this, "empty level"),
                                  MyEvent::Empty([this] { ChangeState<TutorialStep01>(); }));
     eventManager->StartListening(GameEvent_RESOURCE_VALUE_CHANGED, this, &TutorialManager::CheckShopTutorial);
-    eventManager->StartListening(GameEvent_CRYSTAL_SHOP_CLOSED, this, &TutorialManager::OnShopClosed);
     listening_ = true;
   }
 }
 
 void TutorialManager::Start() { Initialise(); }
 
-void TutorialManager::Update() { Step(); }
+void TutorialManager::Update() {
+  // A dialog opened during a step covers the whole overlay: the shade, the hint
+  // and the hand go while it is open and come back when the last one has closed.
+  const bool covered = windowsManager && windowsManager->AnyDlgIsShow();
+  if (covered != coveredByDialog_) {
+    coveredByDialog_ = covered;
+    ApplyOverlay();
+  }
+  Step();
+}
 
 void TutorialManager::AddStates() {
   AddState<TutorialIdleState>(*this);
@@ -221,6 +234,8 @@ void TutorialManager::CheckShopTutorial() {
   if (!shopScreen.elementsCanPurchased || !shopScreen.elementsCanPurchased()) return;
   if (IsInState<TutorialStep04>() || IsInState<TutorialStep05>()) return;
   if (windowsManager && windowsManager->AnyDlgIsShow()) return;
+  // Not while the shop is up: it covers the shop button that step 4 points at.
+  if (shopScreen.isOpen && shopScreen.isOpen()) return;
   // Stored and the chest button stopped only once the change is taken: a refused
   // change must not leave the button switched off with no step to switch it on.
   if (!ChangeState<TutorialStep04>()) return;
@@ -230,12 +245,17 @@ void TutorialManager::CheckShopTutorial() {
 
 void TutorialManager::OnShopClosed() {
   if (IsShopTutorialComplete()) return;
-  ChangeState<TutorialIdleState>();
-  if (engine().prefs) engine().prefs->SetInt(TutorialKeys::SHOP_STARTED, 0);
+  // Only the shop tutorial is sent back; a machine at rest stays as it is.
+  if (IsInState<TutorialStep04>() || IsInState<TutorialStep05>()) ChangeState<TutorialIdleState>();
 }
 
 void TutorialManager::SetOverlayEnabled(bool on) {
-  if (canvas) canvas->SetEnabled(on);
+  overlayWanted_ = on;
+  ApplyOverlay();
+}
+
+void TutorialManager::ApplyOverlay() {
+  if (canvas) canvas->SetEnabled(overlayWanted_ && !coveredByDialog_);
 }
 
 bool TutorialManager::OverlayEnabled() const { return canvas && canvas->enabled(); }

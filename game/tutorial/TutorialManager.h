@@ -9,7 +9,8 @@
 // overlay canvas: a darkening shade with a lit spot where the hand points, the
 // hint bubble, the pulsing circle (`circle`) and the hand (`pointer`). Nothing on
 // the overlay takes a press, so whatever the hand points at stays pressable.
-// While a step runs, the main-screen buttons of `buttonsToDisable` are hidden.
+// While a step runs, the main-screen buttons of `buttonsToDisable` are hidden;
+// while a dialog is open the whole overlay goes, so nothing of it shows through.
 //
 // The shop tutorial (steps 4 and 5) starts at the first resource change that
 // finds both kinds discovered up to index 4, a free cell, an element the shop can
@@ -86,6 +87,7 @@ class TutorialManager : public eng::Component, public StateMachine {
     std::function<bool()> elementsCanPurchased;    // an element the player can afford now
     std::function<void()> scrollToAvailableItem;   // the list jumps to a row the player can buy
     std::function<eng::GameObject*()> getAvailableItem;  // that row, or nullptr
+    std::function<bool()> isOpen;                  // the shop covers the footer and its button
   } shopScreen;
 
   // --- The overlay's art (built by CreateObject).
@@ -122,15 +124,17 @@ class TutorialManager : public eng::Component, public StateMachine {
   void Destroy();
 
   // --- What the steps share.
+  // The overlay as the step wants it; it shows only while no dialog is open.
   void SetOverlayEnabled(bool on);
+  // Whether the overlay is drawn now.
   bool OverlayEnabled() const;
   void SetChestButtonInteractable(bool on);
   // Switches the chest button's filling and taps (its ChestButton component).
   void SetChestButtonFilling(bool on);
   // On every resource change: starts the shop tutorial when all its conditions hold.
   void CheckShopTutorial();
-  // The element shop closed: before the shop tutorial's end, back to rest, and
-  // the shop tutorial may start again.
+  // The element shop closed before the shop tutorial's end: a running shop
+  // tutorial goes back to rest (the shop lets it start again).
   void OnShopClosed();
   // Puts the hand (and the circle and the lit spot) on a screen point (pixels,
   // origin top-left, as the window reports them).
@@ -156,7 +160,10 @@ class TutorialManager : public eng::Component, public StateMachine {
   void TakeServices();
   void DropStates();
   eng::Vector2 CanvasSize() const;
+  void ApplyOverlay();
   bool listening_ = false;
+  bool overlayWanted_ = false;
+  bool coveredByDialog_ = false;
   float litRadius_ = 110;  // of the lit spot last placed, canvas units
 };
 

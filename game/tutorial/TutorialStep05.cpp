@@ -1,6 +1,7 @@
 #include "game/tutorial/TutorialStep05.h"
 
 #include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
 #include "game/tutorial/TutorialIdleState.h"
@@ -28,8 +29,13 @@ void TutorialStep05::PlacePointer() {
     End();
     return;
   }
-  manager_.spotRadius = 120;
-  if (auto p = TutorialManager::ScreenCentreOf(item->GetComponent<eng::RectTransform>())) manager_.PlacePointer(*p);
+  auto* rect = item->GetComponent<eng::RectTransform>();
+  if (!rect) return;
+  // The clear middle of the lit spot (three quarters of its radius) spans the row's height.
+  const eng::Rect r = rect->ScreenRect();
+  const float k = manager_.canvas ? manager_.canvas->ScaleFactor() : 1;
+  manager_.spotRadius = k > 0 && r.h > 0 ? 0.5f * r.h / k / 0.74f : 120;
+  manager_.PlacePointer({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
 }
 
 void TutorialStep05::End() {

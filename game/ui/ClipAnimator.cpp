@@ -1,11 +1,22 @@
 #include "game/ui/ClipAnimator.h"
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Widgets.h"
 #include "game/ui/ProgramAnimation.h"
 
 namespace qm {
+
+ClipAnimator& ClipAnimator::AddTriggerClip(eng::GameObject& object, const std::string& name,
+                                           const std::string& animationPath) {
+  ClipAnimator* animator = object.GetComponent<ClipAnimator>();
+  if (!animator) animator = &object.AddComponent<ClipAnimator>();
+  Clip clip;
+  if (auto a = ProgramAnimation::Load(object.scene().engine().data, animationPath)) clip.animations.push_back(std::move(a));
+  animator->AddClip(name, std::move(clip));
+  return *animator;
+}
 
 void ClipAnimator::SetTrigger(const std::string& name) {
   lastTrigger_ = name;

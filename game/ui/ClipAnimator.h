@@ -36,6 +36,11 @@ class ClipAnimator : public eng::Component {
   std::vector<std::function<void(const std::string&)>> onClipComplete;
 
   void AddClip(const std::string& name, Clip clip) { clips[name] = std::move(clip); }
+  // An animator on `object` (the one it has, or a new one) whose trigger `name`
+  // plays the animation asset at `animationPath` (a clip without it when the
+  // asset is missing).
+  static ClipAnimator& AddTriggerClip(eng::GameObject& object, const std::string& name,
+                                      const std::string& animationPath);
   bool HasClip(const std::string& name) const { return clips.count(name) != 0; }
 
   // Plays the clip once; a trigger fired again restarts it.

@@ -1,5 +1,8 @@
 #include "game/ui/FXManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -15,6 +18,7 @@
 #include "game/field/MergeAnimController.h"
 #include "game/field/Pool.h"
 #include "game/ui/ClipAnimator.h"
+#include "game/ui/CounterTicker.h"
 #include "game/ui/CurrencyFlyFX.h"
 #include "game/ui/ProgramAnimation.h"
 
@@ -79,6 +83,34 @@ int FXManager::CurrencyMoveTo(eCurrencyType currency, eng::Vector2 from, eng::Ve
 
 int FXManager::CurrencyMoveTo(eCurrencyType currency, eng::Vector2 to, int amount, std::function<void()> callback) {
   return Fly(currency, nullptr, to, amount, std::move(callback));
+}
+
+void FXManager::SetCounter(eCurrencyType currency, eng::GameObject* target, CounterTicker* ticker) {
+  const auto i = static_cast<size_t>(currency);
+  if (i < std::size(counters_)) counters_[i] = {target, ticker};
+}
+
+int FXManager::CurrencyFlyToCounter(eCurrencyType currency, std::optional<eng::Vector2> from, double amount,
+                                    std::optional<eng::Vector2> to) {
+  const auto i = static_cast<size_t>(currency);
+  if (!(amount > 0) || i >= std::size(counters_)) return 0;
+  const Counter counter = counters_[i];
+  if (!to) to = ScreenPointOf(counter.target);
+  if (!to) {
+    eng::Log::Trace("FX MANAGER: no counter for currency " + std::to_string(i) + "; the reward does not fly");
+    return 0;
+  }
+  // One icon for each whole unit of the amount (a big amount flies a handful).
+  const int icons = static_cast<int>(std::floor(std::min(amount, 1e6)));
+  CounterTicker* ticker = counter.ticker;
+  const int ticket = ticker ? ticker->Hold(amount) : 0;
+  // The icons live on this scene's effects canvas and die with it, as the counter does.
+  auto landed = [ticker, ticket] {
+    if (ticker) ticker->Land(ticket);
+  };
+  const int sent = from ? CurrencyMoveTo(currency, *from, *to, icons, landed) : CurrencyMoveTo(currency, *to, icons, landed);
+  if (sent == 0) landed();  // nothing in the air: the number shows the amount at once
+  return sent;
 }
 
 int FXManager::Fly(eCurrencyType currency, const eng::Vector2* from, eng::Vector2 to, int amount,

@@ -5,6 +5,12 @@
 //
 //   fx->CurrencyMoveTo(FXManager::eCurrencyType::Hard, from, coinCounterPx, 5, [] { /* landed */ });
 //
+// A reward paid to the player flies to the top bar's counter of its currency,
+// which shows the amount only when the icons land (CounterTicker):
+//
+//   coinsManager->AddValue(5, ...);                                   // paid first, and saved
+//   fx->CurrencyFlyToCounter(FXManager::eCurrencyType::Hard, claimButtonPx, 5);
+//
 // Screen points are pixels with the origin at the bottom-left, y up (as
 // FieldDrawer::CellScreenPosition gives them).
 #include <functional>
@@ -19,6 +25,7 @@ class Canvas;
 namespace qm {
 
 class ClipAnimator;
+class CounterTicker;
 class FieldDrawer;
 class GameManager;
 class Pool;
@@ -68,6 +75,17 @@ class FXManager : public eng::Component {
 
   Pool* PoolOf(eCurrencyType currency) const;
 
+  // The counter a currency's rewards fly to: the object they land on and the
+  // ticker that holds the shown number back until they have landed.
+  void SetCounter(eCurrencyType currency, eng::GameObject* target, CounterTicker* ticker);
+  // Flies icons for `amount` (already paid) of `currency` from `from` (around
+  // the screen's centre without it) to `to` (the currency's counter without
+  // it); the counter's number climbs by the amount when they land. Nothing for
+  // an amount that is not positive or nowhere to fly to. Returns the number of
+  // icons sent.
+  int CurrencyFlyToCounter(eCurrencyType currency, std::optional<eng::Vector2> from, double amount,
+                           std::optional<eng::Vector2> to = std::nullopt);
+
   // The centre of a UI object as a screen point for the effects (nothing without a rect).
   static std::optional<eng::Vector2> ScreenPointOf(const eng::GameObject* uiObject);
 
@@ -78,6 +96,12 @@ class FXManager : public eng::Component {
  private:
   int Fly(eCurrencyType currency, const eng::Vector2* from, eng::Vector2 to, int amount,
           std::function<void()> callback);
+
+  struct Counter {
+    eng::GameObject* target = nullptr;
+    CounterTicker* ticker = nullptr;
+  };
+  Counter counters_[3];
 };
 
 }  // namespace qm

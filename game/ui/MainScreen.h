@@ -30,6 +30,7 @@ class Text;
 namespace qm {
 
 class ChestButton;
+class CounterTicker;
 class Footer;
 class FooterFitter;
 class HeaderFitter;
@@ -53,6 +54,10 @@ class MainScreen : public eng::Component {
   eng::Text* coinsText = nullptr;
   eng::Text* lifeCrystalsText = nullptr;
   eng::Text* inanimateCrystalsText = nullptr;
+  // The counters' tickers: rewards flying to a counter show on it when they land.
+  CounterTicker* coinsTicker = nullptr;
+  CounterTicker* lifeCrystalsTicker = nullptr;
+  CounterTicker* inanimateCrystalsTicker = nullptr;
   eng::Button* optionsButton = nullptr;
   // Footer.
   eng::GameObject* footer = nullptr;

@@ -10,9 +10,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/CoinsIndicator.h"
+#include "game/economy/DoubleExtension.h"
 #include "game/economy/ResourceLabel.h"
 #include "game/features/ChestButton.h"
 #include "game/ui/ButtonPressAnimation.h"
+#include "game/ui/CounterTicker.h"
 #include "game/ui/EnableOnOrientationChange.h"
 #include "game/ui/Footer.h"
 #include "game/ui/FooterButtonEffector.h"
@@ -59,15 +61,24 @@ eng::Button& MakePressable(eng::GameObject& o, bool swell = true) {
 
 // A header counter: a capsule with the currency's icon at its left end and the
 // balance beside it.
-eng::Text& MakeCounter(eng::GameObject& pill, const std::string& icon, std::function<std::string()> source,
-                       float rightPad) {
+// The label (a ResourceLabel or CoinsIndicator on the pill) gives the text; the
+// pill's CounterTicker holds rewards in flight back from it until they land.
+template <class Label>
+eng::Text& MakeCounter(eng::GameObject& pill, const std::string& icon, Label& label, float rightPad) {
   float w = pill.GetComponent<eng::RectTransform>()->sizeDelta.x;
-  AddImage(pill, "Icon", Place::At({0, 0.5f}, {0.5f, 0.5f}, {10, 2}, {66, 66}), icon);
+  auto& iconImage = AddImage(pill, "Icon", Place::At({0, 0.5f}, {0.5f, 0.5f}, {10, 2}, {66, 66}), icon);
+  auto& ticker = pill.AddComponent<CounterTicker>();
+  ticker.icon = &iconImage.gameObject();
+  ticker.plain = [&label] { return label.Text(); };
+  ticker.balance = [&label] { return label.Value(); };
+  const eng::Localization* loc = &pill.scene().engine().loc;
+  ticker.format = [loc](double v) { return DoubleExtension::ToShortenedString(v, *loc); };
   TextStyle style;
   style.size = 30;
   style.align = 1;
   float left = 46, right = w - rightPad;
-  return AddText(pill, "Value", Place::Span({left / w, 0.05f}, {right / w, 0.95f}), "", style, std::move(source));
+  return AddText(pill, "Value", Place::Span({left / w, 0.05f}, {right / w, 0.95f}), "", style,
+                 [&ticker] { return ticker.Shown(); });
 }
 
 // A footer button face: the coloured tile with its picture and the name beneath.
@@ -162,13 +173,13 @@ void BuildHeader(MainScreen& screen, eng::GameObject& root) {
   auto& life = AddImage(in, "LifeCrystals", Place::At(kTopLeft, {0, 1}, {}, {184, 60}), Art("pill"));
   PlacePerOrientation(*life.gameObject().GetComponent<eng::RectTransform>(), {22, -102}, {290, -18});
   auto& lifeLabel = life.gameObject().AddComponent<ResourceLabel>(ElementType::Life);
-  screen.lifeCrystalsText = &MakeCounter(life.gameObject(), "sprites/ui/crystal_life",
-                                         [&lifeLabel] { return lifeLabel.Text(); }, 12);
+  screen.lifeCrystalsText = &MakeCounter(life.gameObject(), "sprites/ui/crystal_life", lifeLabel, 12);
+  screen.lifeCrystalsTicker = life.gameObject().GetComponent<CounterTicker>();
   auto& inanimate = AddImage(in, "InanimateCrystals", Place::At(kTopLeft, {0, 1}, {}, {184, 60}), Art("pill"));
   PlacePerOrientation(*inanimate.gameObject().GetComponent<eng::RectTransform>(), {228, -102}, {510, -18});
   auto& inanimateLabel = inanimate.gameObject().AddComponent<ResourceLabel>(ElementType::Inanimate);
-  screen.inanimateCrystalsText = &MakeCounter(inanimate.gameObject(), "sprites/ui/crystal_inanimate",
-                                              [&inanimateLabel] { return inanimateLabel.Text(); }, 12);
+  screen.inanimateCrystalsText = &MakeCounter(inanimate.gameObject(), "sprites/ui/crystal_inanimate", inanimateLabel, 12);
+  screen.inanimateCrystalsTicker = inanimate.gameObject().GetComponent<CounterTicker>();
 
   // Coins: the counter opens the coin shop.
   auto& coins = AddImage(in, "CoinsIndicator", Place::At(kTopRight, {1, 1}, {}, {196, 60}), Art("pill_coins"), true);
@@ -176,8 +187,8 @@ void BuildHeader(MainScreen& screen, eng::GameObject& root) {
   screen.coinsButton = &MakePressable(coins.gameObject());
   screen.coinButton = &coins.gameObject().AddComponent<UICoinBtn>();
   auto& coinsLabel = coins.gameObject().AddComponent<CoinsIndicator>();
-  screen.coinsText = &MakeCounter(coins.gameObject(), "sprites/ui/coin", [&coinsLabel] { return coinsLabel.Text(); },
-                                  50);
+  screen.coinsText = &MakeCounter(coins.gameObject(), "sprites/ui/coin", coinsLabel, 50);
+  screen.coinsTicker = coins.gameObject().GetComponent<CounterTicker>();
 
   auto& options = AddImage(in, "OptionsButton", Place::At(kTopRight, {1, 1}, {}, {72, 72}), Art("button_options"), true);
   PlacePerOrientation(*options.gameObject().GetComponent<eng::RectTransform>(), {-16, -14}, {-16, -14});

@@ -90,6 +90,7 @@ void MessageBoxRateMe::Show(const DialogParams* param) {
   HideTutorialPointer(gdm);
   engine().tweens().Kill(this);
   SetAlpha(title, 1);
+  SetAlpha(titleRibbon, 1);
   SetAlpha(rateText, 1);
   if (lowRateText) {
     SetAlpha(lowRateText, 0);
@@ -123,9 +124,10 @@ void MessageBoxRateMe::Rate(int32_t stars) {
 void MessageBoxRateMe::PlayLowRateAnswer() {
   answering_ = true;
   auto& tweens = engine().tweens();
-  for (eng::Text* t : {title, rateText}) {
-    if (!t) continue;
-    tweens.To([t] { return t->color.a; }, [t](float a) { t->color.a = a; }, 0.f, 0.2f).SetTarget(this);
+  // The plate goes with its title rather than staying empty over the answer.
+  for (eng::Graphic* g : std::initializer_list<eng::Graphic*>{title, titleRibbon, rateText}) {
+    if (!g) continue;
+    tweens.To([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, 0.f, 0.2f).SetTarget(this);
   }
   if (lowRateText) {
     eng::Text* t = lowRateText;
@@ -192,6 +194,7 @@ MessageBoxRateMe& MessageBoxRateMe::CreateObject(eng::GameObject& windowsManager
   // The title is the dialog's own; the hearts beat in the lower corners.
   dlg.title = parts.title;
   dlg.title->SetKey("rate_me_title");
+  if (eng::GameObject* ribbon = w.FindChild("titleRibbon")) dlg.titleRibbon = ribbon->GetComponent<eng::Image>();
   dlg.heart1 = &AddImage(w, "heart1", {64, 64}, {-230, -170}, "emoji:2764");
   dlg.heart2 = &AddImage(w, "heart2", {64, 64}, {230, -170}, "emoji:2764");
   dlg.rateText = &AddText(w, "rateText", {520, 90}, {0, 70}, "rate_me_text", 36);

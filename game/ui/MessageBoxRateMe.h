@@ -1,8 +1,8 @@
 #pragma once
 // The rate-me dialog: five stars. Four or five stars are thanked with the
 // system's review flow and the game never asks again; three or fewer keep the
-// dialog open with a short answer (the stars gather onto the first and fade,
-// the fifth stays) until the player closes it.
+// dialog open with a short answer (the title and its plate fade, the stars
+// gather onto the first and fade, the fifth stays) until the player closes it.
 #include <memory>
 #include <vector>
 
@@ -32,6 +32,7 @@ class MessageBoxRateMe : public MessageBox {
   std::shared_ptr<ReviewInfo> playReviewInfo;
   std::vector<eng::Button*> btns;  // star 1 first
   eng::Text* title = nullptr;
+  eng::Image* titleRibbon = nullptr;  // the title's plate: it fades with the title
   eng::Text* rateText = nullptr;
   eng::Text* lowRateText = nullptr;
   eng::Image* heart1 = nullptr;

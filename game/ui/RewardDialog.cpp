@@ -1,9 +1,13 @@
 #include "game/ui/RewardDialog.h"
 
 #include "engine/log/Log.h"
-#include "game/ui/DialogClassName.h"
+#include "engine/ui/Button.h"
 #include "game/core/EventManager.h"
+#include "game/core/GlobalDataManager.h"
 #include "game/services/AdProvider.h"
+#include "game/services/WaitingWidgets.h"
+#include "game/ui/CloseButtonActivator.h"
+#include "game/ui/DialogClassName.h"
 
 namespace qm {
 
@@ -16,9 +20,19 @@ void RewardDialog::SetUpVideo(AdProvider* adProvider, WaitAdAnim* waitAdAnim, Pl
   video_.onSuccess = [this] {
     if (!IsOpened() || paid_) return;
     paid_ = true;
-    PayReward(RewardWay::Video);
+    Pay(RewardWay::Video);
     Close(false);
   };
+}
+
+void RewardDialog::SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim) {
+  if (coinOffer) coinOffer->interactable = on;
+  if (watch) watch->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
+  if (!btnClose) return;
+  if (on)
+    MessageBox::ShowBtnClose(true);
+  else
+    btnClose->Hide();
 }
 
 void RewardDialog::BeginShowing() {
@@ -57,9 +71,32 @@ void RewardDialog::OnDestroy() {
 bool RewardDialog::TakeReward(RewardWay way) {
   if (!Usable()) return false;
   paid_ = true;
-  PayReward(way);
+  Pay(way);
   Close(false);
   return true;
+}
+
+eng::GameObject* RewardDialog::RewardOrigin(RewardWay) const { return window; }
+
+void RewardDialog::Pay(RewardWay way) {
+  flying_ = IsOpened();
+  flyFrom_.reset();
+  if (flying_) {
+    eng::GameObject* origin = RewardOrigin(way);
+    if (!origin || !origin->activeInHierarchy()) origin = window;
+    flyFrom_ = FXManager::ScreenPointOf(origin);  // none: the icons start around the screen's centre
+  }
+  PayReward(way);
+  flying_ = false;
+}
+
+void RewardDialog::FlyToCounter(FXManager::eCurrencyType currency, double amount) {
+  if (!flying_ || !(amount > 0)) return;
+  if (!fx_) {
+    auto* r = gdm ? gdm : GlobalDataManager::Of(engine());
+    fx_ = r ? r->FxManager() : nullptr;
+  }
+  if (fx_) fx_->CurrencyFlyToCounter(currency, flyFrom_, amount);
 }
 
 void RewardDialog::RequestVideo() {
@@ -78,7 +115,7 @@ void RewardDialog::Close(bool immediate) {
   // The reward is the player's however the dialog goes away (the back key included).
   if (first && !paid_) {
     paid_ = true;
-    PayReward(RewardWay::Plain);
+    Pay(RewardWay::Plain);
   }
   if (first) {
     StopListeningForVideos();

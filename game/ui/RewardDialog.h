@@ -41,7 +41,14 @@
 // take and makes Close pay the plain reward when nothing was paid yet, so the
 // back key pays too. While a video plays over the dialog a non-immediate Close
 // is refused. A showing with nothing to pay calls MarkPaid() before closing.
+//
+// What a showing pays in coins or crystals flies from the button that took it
+// to the header's counter: PayReward calls FlyToCounter for each amount right
+// after paying it, and the counter counts it in when the icons land.
+#include <optional>
+
 #include "game/services/AdProviderRequest.h"
+#include "game/ui/FXManager.h"
 #include "game/ui/MessageBox.h"
 
 namespace qm {
@@ -83,10 +90,22 @@ class RewardDialog : public MessageBox {
   virtual void PayReward(RewardWay way) = 0;
   // The dialog's offers are usable again (true) or locked while a video shows (false).
   virtual void SetOffersInteractable(bool on) { (void)on; }
+  // The usual pair of offers, a coin price and a watch button, with the close
+  // button: all usable (the watch button not while it waits for a video) or all
+  // locked, the close button hidden. Any of the buttons may be missing.
+  void SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim);
   // A rewarded video has loaded while the dialog is open (before a waiting request runs).
   virtual void OnVideoLoadedWhileOpen() {}
   // Runs once per showing, after the base close has begun.
   virtual void AfterFirstClose() {}
+  // The object a reward taken `way` flies from: the dialog's panel unless the
+  // dialog names the button of that way.
+  virtual eng::GameObject* RewardOrigin(RewardWay way) const;
+
+  // From PayReward, after paying `amount` of `currency`: it flies from this
+  // payment's origin to its counter (only while the dialog is open; a payment
+  // owed from an earlier run just lands on the balance).
+  void FlyToCounter(FXManager::eCurrencyType currency, double amount);
 
   // Prepares the watch button's request; the success pays RewardWay::Video and closes.
   void SetUpVideo(AdProvider* adProvider, WaitAdAnim* waitAdAnim, Placements placement);
@@ -102,7 +121,13 @@ class RewardDialog : public MessageBox {
   void OnRewardedVideoLoaded();
   void StopListeningForVideos();
 
+  // Pays `way` now, flying its amounts from that way's origin.
+  void Pay(RewardWay way);
+
   RewardedVideoRequest video_;
+  FXManager* fx_ = nullptr;
+  bool flying_ = false;                  // PayReward runs inside an open dialog
+  std::optional<eng::Vector2> flyFrom_;  // where its amounts fly from
   bool paid_ = false;
   bool listeningLoaded_ = false;
 };

@@ -512,9 +512,10 @@ TEST_P(BadFileTest, IsMovedAsideWithItsSideFilesAndAFreshStoreOpens) {
   EXPECT_TRUE(ReadBytes(moved) == oldBytes) << "the moved file lost its old bytes";
   // The WAL holds player data too and keeps its bytes; the -shm index is only a cache.
   EXPECT_TRUE(ReadBytes(moved.string() + "-wal") == oldWal) << "the moved WAL lost its old bytes";
-  for (const auto& s : c.sides) {
-    EXPECT_TRUE(fs::exists(moved.string() + s)) << s;
-    EXPECT_FALSE(fs::exists(File().string() + s)) << s << " left beside the fresh store";
+  // The fresh store writes a WAL of its own; the old one never stays beside it.
+  for (const auto& s : c.sides) EXPECT_TRUE(fs::exists(moved.string() + s)) << s;
+  if (!oldWal.empty() && fs::exists(File().string() + "-wal")) {
+    EXPECT_FALSE(ReadBytes(File().string() + "-wal") == oldWal) << "the old WAL was left beside the fresh store";
   }
 
   EXPECT_EQ(log.Count("moved it aside"), 1) << log.Text();

@@ -9,10 +9,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
+#include "game/shops/CrystalShopButtonBadges.h"
 #include "game/shops/CrystalShopItem.h"
 #include "game/shops/CrystalShopUI.h"
 #include "game/shops/MessageBoxBuyTile.h"
 #include "game/shops/MessageBoxNewElement.h"
+#include "game/ui/MainScreen.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/support/WindowGame.h"
 
@@ -76,6 +78,33 @@ TEST(ElementShopScreens, TheStripShowsItsRowsInsideTheScreen) {
     if (r.x >= 0 && r.x + r.w <= game.engine().screen.width) {
       Rgb c = game.At(int(r.x + r.w * 0.5f), int(r.y + r.h * 0.08f));
       EXPECT_GT(c.r + c.g + c.b, 450) << c.r << "," << c.g << "," << c.b;
+    }
+  }
+}
+
+TEST(ElementShopScreens, AfterADiscoveryTheShopButtonWearsItsNewStickerAndRedDot) {
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(size.name);
+    WindowGame game;
+    StartWithCrystals(game, size);
+    game.registry()->EventManager()->TriggerEvent(GameEvent_NEW_ELEMENT_UNLOCKED);
+    game.Frames(30);
+    // The discovery's own dialog is closed: the button is what is looked at.
+    if (auto* discovery = game.registry()->WindowsManager()->Find<MessageBoxNewElement>()) discovery->Close(true);
+    game.Frames(30);
+    auto* screen = game.engine().scenes.Current()->FindObjectOfType<MainScreen>(true);
+    eng::GameObject& button = screen->shopButton->gameObject();
+    auto* sticker = button.GetComponent<CrystalShopBtnStickerActivator>();
+    auto* dot = button.GetComponent<ElementForAdAvailabeIndicator>();
+    ASSERT_TRUE(sticker->Shown());
+    ASSERT_TRUE(dot->indicator->activeInHierarchy());
+    ASSERT_TRUE(game.Capture(std::string("shop_button_new_") + size.name));
+    for (auto [what, o] : {std::pair{"sticker", sticker->target}, std::pair{"dot", dot->indicator}}) {
+      const auto& rt = *o->GetComponent<eng::RectTransform>();
+      ExpectInside(game, rt, what);
+      const eng::Rect r = rt.ScreenRect();
+      Rgb c = game.At(int(r.x + r.w * 0.5f), int(r.y + r.h * 0.5f));
+      EXPECT_GT(c.r, 160) << what << " " << c.r << "," << c.g << "," << c.b;  // red, with white or dark letters
     }
   }
 }

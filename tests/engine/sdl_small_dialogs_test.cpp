@@ -7,6 +7,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/ui/MessageBoxCrossPromo.h"
@@ -73,6 +74,18 @@ TEST_P(SmallDialogsScreenTest, RateMeShowsFiveGoldStars) {
   auto& rateMe = Dialog<MessageBoxRateMe>();
   ASSERT_TRUE(rateMe.IsOpened());
   Capture("rate_me");
+  ASSERT_NE(rateMe.titleRibbon, nullptr);
+  // Points of the plate beside its title that show gold.
+  auto goldOnPlate = [&] {
+    int n = 0;
+    for (float fx : {0.1f, 0.15f, 0.2f, 0.8f, 0.85f, 0.9f})
+      for (float fy : {0.3f, 0.5f}) {
+        qmtest::Rgb c = CentreOf(*rateMe.titleRibbon, fx, fy);
+        n += c.r > 180 && c.b < 120;
+      }
+    return n;
+  };
+  EXPECT_GE(goldOnPlate(), 4) << "the title's plate";
   for (eng::Button* star : rateMe.btns) {
     ExpectInsideScreen(*star);
     qmtest::Rgb c = CentreOf(*star);
@@ -86,6 +99,16 @@ TEST_P(SmallDialogsScreenTest, RateMeShowsFiveGoldStars) {
   qmtest::Rgb first = CentreOf(*rateMe.btns[0]);
   EXPECT_GT(first.r, 180) << "the fifth star rests where the first was";
   EXPECT_LT(first.b, 120);
+  // The title's plate went with the title: no empty plate over the answer.
+  EXPECT_EQ(goldOnPlate(), 0);
+  // Shown again, the dialog has its title on its plate.
+  rateMe.OnClickClose();
+  Frames(40);
+  registry_->EventManager()->TriggerEvent(GameEvent_SHOW_RATE_ME_DLG);
+  Frames(40);
+  ASSERT_TRUE(rateMe.IsOpened());
+  Capture("rate_me_again");
+  EXPECT_GE(goldOnPlate(), 4);
 }
 
 TEST_P(SmallDialogsScreenTest, CrossPromoOfferShowsItsBonusButton) {

@@ -17,7 +17,12 @@
 #include "game/field/Element.h"
 #include "game/field/FieldData.h"
 #include "game/field/FieldDrawer.h"
+#include "game/economy/ResourceManager.h"
 #include "game/field/GameManager.h"
+#include "game/ui/SimpleMessageBox.h"
+#include "game/ui/WindowsManager.h"
+#include "game/shops/CrystalShopItem.h"
+#include "game/shops/CrystalShopUI.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/tutorial/TutorialStep03.h"
 #include "tests/support/WindowGame.h"
@@ -112,6 +117,55 @@ TEST_P(TutorialScreenTest, EachStepDrawsTheHandWhereItPoints) {
   for (int i = 0; i < 120 && std::fmod(hint.Elapsed(), 1.6) > 0.04; ++i) Frames(1);
   Capture("step3");
   ExpectHandAt(CellPoint(tutorial_->element1), "element1");
+}
+
+TEST_P(TutorialScreenTest, TheShopTutorialPointsAtTheShopButtonThenAtARowToBuy) {
+  // Later in the game: both lines at their fifth element, crystals to spend.
+  for (auto [key, value] : {std::pair{"field_rows", "3,3,3,"}, std::pair{"field_types", "2,1,0,1,0,1,0,1,0,"},
+                            std::pair{"max_unlocked", "[4,4]"}, std::pair{"Inanimate", "5000"},
+                            std::pair{"Life", "5000"}, std::pair{"elements_v2", "[]"}})
+    game_.prefs().SetString(key, value);
+  game_.prefs().SetInt("save_sersion", 2);
+  game_.prefs().SetInt("tutorial_complete", 1);
+  game_.Kill();
+  ASSERT_TRUE(game_.Start(GetParam().width, GetParam().height));
+  registry_ = game_.registry();
+  tutorial_ = registry_->TutorialManager();
+  Frames(10);
+  registry_->ResourceManager()->AddResourceValue(ElementType::Life, 1);
+  Frames(30);
+  ASSERT_EQ(tutorial_->StateName(), "TutorialStep04");
+  Capture("step4");
+  ExpectHandAt(*TutorialManager::ScreenCentreOf(tutorial_->crystalShopButtonPosition), "the shop button");
+
+  auto* shop = game_.engine().scenes.Current()->FindObjectOfType<CrystalShopUI>(true);
+  ASSERT_NE(shop, nullptr);
+  auto* shopButton = tutorial_->crystalShopButtonPosition->gameObject().GetComponent<eng::Button>();
+  ASSERT_NE(shopButton, nullptr);
+  shopButton->Click();
+  Frames(90);
+  ASSERT_EQ(tutorial_->StateName(), "TutorialStep05");
+  CrystalShopItem* row = shop->GetAvailableItem();
+  ASSERT_NE(row, nullptr);
+  Capture("step5");
+  const eng::Rect r = row->gameObject().GetComponent<eng::RectTransform>()->ScreenRect();
+  ExpectHandAt({r.x + r.w * 0.5f, r.y + r.h * 0.5f}, "the row to buy");
+  EXPECT_GE(r.x, 0);
+  EXPECT_LE(r.x + r.w, float(GetParam().width)) << "the row is off the screen";
+}
+
+TEST_P(TutorialScreenTest, ADialogOpenedDuringAStepHidesTheHandAndTheHint) {
+  Frames(30);
+  ASSERT_EQ(tutorial_->StateName(), "TutorialStep01");
+  const eng::Vector2 chest = *TutorialManager::ScreenCentreOf(tutorial_->chestButtonPosition);
+  registry_->UISimpleMessageBox()->ShowDialog("hello there, a long text to read");
+  Frames(60);
+  Capture("under_dialog");
+  EXPECT_LT(GloveBelow(chest), 0.1) << "the hand shows through the dialog";
+  registry_->WindowsManager()->CloseTop();
+  Frames(60);
+  Capture("after_dialog");
+  ExpectHandAt(chest, "the chest button, after the dialog");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialScreenTest,

@@ -4,6 +4,9 @@
 # the way it shows, until the first merge. The first tutorial is then complete
 # and the field's own rules hold in the same session: the chest button fills by
 # time again and two equal elements merge by two taps.
+# Later, with both lines at their fifth element and crystals to spend, the shop
+# tutorial points at the shop button and then at a row of the open shop; buying
+# the row under the hand ends it for good.
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
@@ -106,11 +109,47 @@ for round_ in range(12):
         found[key] = (x, y)
     if merged: break
 if not merged: fail("no two equal elements came by time")
+print("after the tutorial: a tap merge in the same session")
+
+# Later in the game: both lines discovered up to their fifth element, crystals to spend.
+for line in ("max_unlocked string [4,4]", "Inanimate string 5000", "Life string 5000"):
+    cmd("pref-set " + line)
+cmd("kill")
+def locate(path):
+    cmd("locate " + path); return read()["rect"]
+def inside(pt, r):
+    return r is not None and r[0] <= pt[0] < r[0] + r[2] and r[1] <= pt[1] < r[1] + r[3]
+s = None
+for second in range(30):
+    cmd("wait 1"); s = dump()
+    for name in s["dialogs"]:  # whatever greets the player is closed as the player would
+        if name == "MessageBoxNewElement": cmd("click MessageBoxNewElement/btnOk"); cmd("wait 0.5")
+    if s["tutorial"]["state"] != "TutorialIdleState": break
+if s["tutorial"]["state"] != "TutorialStep04": fail(f"the shop tutorial did not start: {s['tutorial']}")
+if not inside(s["pointer"], locate("ShopButton")): fail(f"step 4 points at {s['pointer']}, not at the shop button")
+if locate("BuyTileButton") is not None: fail("the tile button shows during step 4")
+cmd("click ShopButton"); cmd("wait 1.5")
+s = dump()
+if s["tutorial"]["state"] != "TutorialStep05": fail(f"the open shop: {s['tutorial']}")
+hand = s["pointer"]
+if not inside(hand, locate("CrystalShopUI/scrollRect")): fail(f"step 5 points at {hand}, outside the shop's list")
+rows = [f"Element_{kind}_{i}" for kind in ("Inanimate", "Life") for i in range(1, 5)]
+under = [r for r in rows if inside(hand, locate(r))]
+if len(under) != 1: fail(f"step 5 points at {hand}, at rows {under}")
+before = s["resources"]
+cmd(f"click {under[0]}/button"); cmd("wait 1")
+s = dump()
+if s["tutorial"]["state"] != "TutorialIdleState" or s["pointer"] is not None: fail(f"after the purchase: {s['tutorial']}")
+if all(s["resources"][k] >= before[k] for k in before): fail(f"nothing was paid: {before} -> {s['resources']}")
+for key, want in (("tutorial05", 1), ("tutorial04", 1)):
+    cmd("pref " + key)
+    if read()["value"] != want: fail(f"{key} is not {want}")
+if locate("BuyTileButton") is None: fail("the tile button stays hidden after the shop tutorial")
+print(f"shop tutorial: the shop button, then {under[0]}, bought")
 cmd("quit")
 p.stdin.close()
 if p.wait() != 0: fail("exit status " + str(p.returncode))
 e = open(d + "/err").read()
 if "not interactable" in e or "line " in e: fail("the driver complained: " + e)
-print("after the tutorial: a tap merge in the same session")
 PY
 echo "tutorial first run ok"

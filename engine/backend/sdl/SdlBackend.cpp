@@ -83,6 +83,58 @@ void SdlBackend::Prepare(SDL_Texture* t, const Color& c, bool rotated) {
     SDL_SetTextureBlendMode(t, Byte(c.a) < 255 || rotated ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
+void SdlBackend::Count(const SDL_Rect& dst) {
+  ++stats_.calls;
+  SDL_Rect screen{0, 0, engine_ ? engine_->screen.width : 0, engine_ ? engine_->screen.height : 0}, seen;
+  if (clipped_ && !SDL_IntersectRect(&screen, &clip_, &screen)) return;
+  if (SDL_IntersectRect(&dst, &screen, &seen)) stats_.pixels += double(seen.w) * seen.h;
+}
+
+void SdlBackend::Clear() {
+  SDL_RenderClear(renderer_);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+  if (record_) record_->push_back({.kind = SdlDrawCall::Kind::Clear, .r = r, .g = g, .b = b, .a = a});
+  bool was = clipped_;
+  clipped_ = false;  // a clear ignores the clip
+  Count({0, 0, engine_ ? engine_->screen.width : 0, engine_ ? engine_->screen.height : 0});
+  clipped_ = was;
+}
+
+void SdlBackend::SetClip(const SDL_Rect* clip) {
+  SDL_RenderSetClipRect(renderer_, clip);
+  clipped_ = clip != nullptr;
+  clip_ = clip ? *clip : SDL_Rect{0, 0, 0, 0};
+  if (record_) record_->push_back({.kind = SdlDrawCall::Kind::Clip, .dst = clip_, .noClip = !clip});
+}
+
+void SdlBackend::Fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha, SDL_BlendMode blend) {
+  SDL_SetRenderDrawBlendMode(renderer_, blend);
+  SDL_SetRenderDrawColor(renderer_, red, green, blue, alpha);
+  SDL_RenderFillRect(renderer_, &r);
+  if (record_)
+    record_->push_back(
+        {.kind = SdlDrawCall::Kind::Fill, .dst = r, .blend = blend, .r = red, .g = green, .b = blue, .a = alpha});
+  Count(r);
+}
+
+void SdlBackend::Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, double angle, int flip) {
+  if (angle == 0 && flip == 0)
+    SDL_RenderCopy(renderer_, t, src, &dst);
+  else
+    SDL_RenderCopyEx(renderer_, t, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (record_) {
+    SdlDrawCall c{.kind = SdlDrawCall::Kind::Copy, .texture = t, .wholeTexture = !src, .dst = dst, .angle = angle,
+                  .flip = flip};
+    if (src) c.src = *src;
+    SDL_GetTextureBlendMode(t, &c.blend);
+    SDL_GetTextureColorMod(t, &c.r, &c.g, &c.b);
+    SDL_GetTextureAlphaMod(t, &c.a);
+    record_->push_back(c);
+  }
+  Count(dst);
+}
+
 SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {}
 
 SdlBackend::~SdlBackend() {
@@ -515,7 +567,11 @@ void SdlBackend::Render(Engine& engine) {
     }
     full = !software_ || double(dirty.w) * dirty.h > 0.6 * double(engine.screen.width) * engine.screen.height;
   }
+  stats_ = {};
   DrawFrame(engine, full ? nullptr : &dirty);
+  stats_.full = full;
+  stats_.areas = full ? 0 : 1;
+  lastStats_ = stats_;
   lastDrawnArea_ = full ? double(engine.screen.width) * engine.screen.height : double(dirty.w) * dirty.h;
   std::vector<std::string> captures;
   captures.swap(pendingCaptures_);
@@ -524,7 +580,7 @@ void SdlBackend::Render(Engine& engine) {
   SDL_RenderPresent(renderer_);
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
-  ++presentedFrames_;
+  if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
   forceRedraw_ = pictures_->UsedStandIns();  // draw again once the exact sizes are made
@@ -570,22 +626,20 @@ bool SdlBackend::SavePixels(const std::string& file) {
 void SdlBackend::DrawFrame(Engine&, const SDL_Rect* area) {
   SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
   if (area) {
-    SDL_RenderSetClipRect(renderer_, area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SetClip(area);
+    Fill(*area, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255, SDL_BLENDMODE_NONE);
     for (const WorldQuad& q : quads_) {
       SDL_Rect box = RoundRect(q.x0, q.y0, q.x1, q.y1);
       if (q.angle == 0 && !SDL_HasIntersection(&box, area)) continue;
       DrawQuad(q);
     }
   } else {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
+    SetClip(nullptr);
+    Clear();
     for (const WorldQuad& q : quads_) DrawQuad(q);
   }
   DrawOverlay(overlay_, area);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  SetClip(nullptr);
 }
 
 void SdlBackend::DrawQuad(const WorldQuad& q) {
@@ -603,18 +657,13 @@ void SdlBackend::DrawQuad(const WorldQuad& q) {
     dst = {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
   }
   Prepare(d.texture, q.color, q.angle != 0);
-  int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (q.angle == 0 && flip == 0)
-    SDL_RenderCopy(renderer_, d.texture, nullptr, &dst);
-  else
-    SDL_RenderCopyEx(renderer_, d.texture, nullptr, &dst, q.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  Copy(d.texture, nullptr, dst, q.angle, (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0));
 }
 
 void SdlBackend::DrawFallback(const WorldQuad& q, const SDL_Rect& box) {
   if (!q.sprite) {  // a tile without its picture: a plain square
-    SDL_SetRenderDrawColor(renderer_, Byte(0.55f * q.color.r), Byte(0.55f * q.color.g), Byte(0.6f * q.color.b),
-                           Byte(q.color.a));
-    SDL_RenderFillRect(renderer_, &box);
+    Fill(box, Byte(0.55f * q.color.r), Byte(0.55f * q.color.g), Byte(0.6f * q.color.b), Byte(q.color.a),
+         SDL_BLENDMODE_BLEND);
     return;
   }
   int d = std::min(box.w, box.h);
@@ -623,7 +672,7 @@ void SdlBackend::DrawFallback(const WorldQuad& q, const SDL_Rect& box) {
   Color c{f.r * q.color.r, f.g * q.color.g, f.b * q.color.b, f.a * q.color.a};
   if (SDL_Texture* disc = pictures_->Disc(d)) {
     Modulate(disc, c);
-    SDL_RenderCopyEx(renderer_, disc, nullptr, &dst, q.angle, nullptr, SDL_FLIP_NONE);
+    Copy(disc, nullptr, dst, q.angle);
   }
   const std::string& label = q.sprite->fallbackLabel;
   if (label.empty()) return;
@@ -638,7 +687,7 @@ void SdlBackend::DrawFallback(const WorldQuad& q, const SDL_Rect& box) {
   Color ink = luminance > 0.6f ? Color{0.12f, 0.12f, 0.16f, c.a} : Color{1, 1, 1, c.a};
   Modulate(t, ink);
   SDL_Rect td{dst.x + (d - tw) / 2, dst.y + (d - th) / 2, tw, th};
-  SDL_RenderCopy(renderer_, t, nullptr, &td);
+  Copy(t, nullptr, td);
 }
 
 void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
@@ -649,8 +698,7 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
     switch (c.kind) {
       case DrawCommand::Kind::FillRect: {
         SDL_Rect r = RoundRect(c.rect);
-        SDL_SetRenderDrawColor(renderer_, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b), Byte(c.color.a));
-        SDL_RenderFillRect(renderer_, &r);
+        Fill(r, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b), Byte(c.color.a), SDL_BLENDMODE_BLEND);
         break;
       }
       case DrawCommand::Kind::Picture: {
@@ -662,8 +710,7 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
           if (SDL_Texture* disc = pictures_->Disc(std::min(r.w, r.h))) {
             Modulate(disc, {0.6f * c.color.r, 0.6f * c.color.g, 0.7f * c.color.b, c.color.a});
             int dd = std::min(r.w, r.h);
-            SDL_Rect dr{r.x + (r.w - dd) / 2, r.y + (r.h - dd) / 2, dd, dd};
-            SDL_RenderCopy(renderer_, disc, nullptr, &dr);
+            Copy(disc, nullptr, SDL_Rect{r.x + (r.w - dd) / 2, r.y + (r.h - dd) / 2, dd, dd});
           }
           break;
         }
@@ -679,10 +726,7 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
           dst = {r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
         }
         Prepare(d.texture, c.color, c.rotation != 0);
-        if (c.rotation == 0)
-          SDL_RenderCopy(renderer_, d.texture, &src, &dst);
-        else
-          SDL_RenderCopyEx(renderer_, d.texture, &src, &dst, -c.rotation, nullptr, SDL_FLIP_NONE);
+        Copy(d.texture, &src, dst, -c.rotation);
         break;
       }
       case DrawCommand::Kind::Text: {
@@ -691,7 +735,7 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
         if (!t) break;
         SDL_Rect dst = TextPlace(c, RoundRect(c.rect), tw, th);
         Modulate(t, c.color);
-        SDL_RenderCopy(renderer_, t, nullptr, &dst);
+        Copy(t, nullptr, dst);
         break;
       }
       case DrawCommand::Kind::PushClip: {
@@ -702,16 +746,16 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
           r = out;
         }
         clipStack_.push_back(r);
-        SDL_RenderSetClipRect(renderer_, &clipStack_.back());
+        SetClip(&clipStack_.back());
         break;
       }
       case DrawCommand::Kind::PopClip:
         if (clipStack_.size() > base) clipStack_.pop_back();
-        SDL_RenderSetClipRect(renderer_, clipStack_.empty() ? nullptr : &clipStack_.back());
+        SetClip(clipStack_.empty() ? nullptr : &clipStack_.back());
         break;
     }
   }
-  SDL_RenderSetClipRect(renderer_, area);
+  SetClip(area);
   clipStack_.clear();
 }
 

@@ -30,6 +30,30 @@
 
 namespace eng {
 
+// One drawing call of a frame, as SDL was asked for it: benchmarks count them and
+// replay them with plain SDL calls.
+struct SdlDrawCall {
+  enum class Kind { Clear, Clip, Fill, Copy } kind = Kind::Copy;
+  SDL_Texture* texture = nullptr;  // Copy
+  bool wholeTexture = true;        // Copy: src unused
+  SDL_Rect src{0, 0, 0, 0};
+  SDL_Rect dst{0, 0, 0, 0};        // Fill, Copy; Clip: the clip (w 0 and `noClip` for none)
+  bool noClip = false;
+  double angle = 0;
+  int flip = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;  // Fill: the colour; Copy: the texture's modulation
+};
+
+// What the last presented frame cost: calls that put pixels on the target
+// (clears, fills, copies) and the pixels they covered inside the clip.
+struct SdlDrawStats {
+  long calls = 0;
+  double pixels = 0;
+  bool full = false;  // the whole screen was drawn again
+  int areas = 0;      // the separate rectangles drawn again (0 when full)
+};
+
 struct SdlBackendOptions {
   int width = 720;  // window size in screen points (fitted to the desktop when larger)
   int height = 1280;
@@ -79,6 +103,10 @@ class SdlBackend final : public IBackend {
   const std::vector<WorldQuad>& lastQuads() const { return quads_; }
   // Draws the next frame even when it looks unchanged.
   void ForceRedraw() { forceRedraw_ = true; }
+  // The cost of the last presented frame.
+  const SdlDrawStats& lastDrawStats() const { return lastStats_; }
+  // Every drawing call of the frames from now on is appended to `calls` (nullptr stops).
+  void RecordDrawCalls(std::vector<SdlDrawCall>* calls) { record_ = calls; }
 
  private:
   void UpdateScreen(Engine& engine);
@@ -94,6 +122,12 @@ class SdlBackend final : public IBackend {
   void DrawOverlay(const DrawList& list, const SDL_Rect* area);
   static SDL_Rect TextPlace(const DrawCommand& c, const SDL_Rect& r, int tw, int th);
   void Prepare(SDL_Texture* t, const Color& c, bool rotated);
+  // Every drawing call goes through these: they count (and record) what is drawn.
+  void Clear();
+  void SetClip(const SDL_Rect* clip);
+  void Fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha, SDL_BlendMode blend);
+  void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst, double angle = 0, int flip = 0);
+  void Count(const SDL_Rect& dst);
   // One drawn thing of the frame: what it looks like (hashed) and where it lands.
   struct FrameItem {
     uint64_t hash;
@@ -124,6 +158,10 @@ class SdlBackend final : public IBackend {
   std::vector<FrameItem> items_, shownItems_;  // this frame's, and those on the screen
   uint64_t frameKey_ = 0, shownFrameKey_ = 0;    // screen size and background colour
   double lastDrawnArea_ = 0;
+  SdlDrawStats stats_, lastStats_;  // the frame being drawn, the last presented
+  std::vector<SdlDrawCall>* record_ = nullptr;
+  SDL_Rect clip_{0, 0, 0, 0};
+  bool clipped_ = false;
   bool forceRedraw_ = true;
   bool presented_ = false;
   bool presentedWithVsync_ = false;

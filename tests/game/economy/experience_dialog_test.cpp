@@ -6,6 +6,7 @@
 
 #include "engine/ui/Widgets.h"
 #include "game/services/WaitingWidgets.h"
+#include "game/ui/ButtonFace.h"
 #include "tests/game/economy/experience_world.h"
 
 namespace qm {
@@ -57,6 +58,31 @@ TEST_F(LevelUpDialogTest, ShowsTheRewardsOfTheNewLevelAndClaimPaysThem) {
   EXPECT_FALSE(d.IsOpened());
   EXPECT_EQ(w.Top(), "");
   ExpectPaid(1);  // once
+}
+
+// Taking is green, a video blue, a coin offer orange: the same colours mean the
+// same thing in every dialog.
+TEST_F(LevelUpDialogTest, TheRewardButtonsWearTheColoursOfWhatTheyDo) {
+  auto& levelUp = w.dialog<MessageBoxLevelUp>();
+  auto& offline = w.dialog<MessageBoxOfflineEarnings>();
+  const struct {
+    const char* what;
+    eng::Button* button;
+    ButtonStyle style;
+  } cases[] = {
+      {"level-up claim", levelUp.btnX1, ButtonStyle::Green},
+      {"level-up video", levelUp.btnX2, ButtonStyle::Blue},
+      {"offline take", offline.btnNoAds, ButtonStyle::Green},
+      {"offline video", offline.btnX2, ButtonStyle::Blue},
+      {"offline coin offer", offline.btnX3, ButtonStyle::Orange},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.button, nullptr);
+    auto* face = c.button->gameObject().GetComponent<ButtonFace>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->normalSprite, ButtonSprite(c.style));
+  }
 }
 
 TEST_F(LevelUpDialogTest, EveryOtherWayOfClosingPaysThePlainRewardOnce) {

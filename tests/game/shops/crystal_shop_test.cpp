@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
@@ -8,7 +11,9 @@
 #include "game/economy/BoostManager.h"
 #include "game/economy/ExperienceManager.h"
 #include "game/field/Cell.h"
+#include "game/services/AnalyticsFile.h"
 #include "tests/game/shops/shop_world.h"
+#include "tests/support/TempDir.h"
 
 namespace qm::testing {
 namespace {
@@ -330,6 +335,57 @@ TEST_F(CrystalShopTest, StoredPurchaseCountsOfTheWrongShapeReadAsZerosWhereWrong
     const bool wrong = k.inanimate1 == 0 || k.life1 == 0;
     EXPECT_EQ(log.Count("\"element_purchases\""), wrong && std::string(k.stored) != "[[0,3]]" ? 1 : 0) << log.Text();
   }
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+// The shop with analytics on, written to analytics.jsonl in a data folder of its own.
+class ShopAnalyticsTest : public ShopFixture {
+ protected:
+  void SetUp() override {
+    world.beforeStart = [this](eng::Engine& e) {
+      e.dataDir = dir.path().string();
+      std::ifstream in(std::string(QM_ASSET_DIR) + "/configs/Quillmoor_IdleConfig.json");
+      nlohmann::json config = nlohmann::json::parse(in);
+      config["analyticsEnabled"] = true;
+      e.data.Provide(GameConfig::RESOURCE_PATH, config);
+    };
+    ShopFixture::SetUp();
+  }
+  // The parameters of every "buy_element" the engine's provider wrote.
+  std::vector<nlohmann::json> BuyEvents() {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dir.path() / AnalyticsFile::FILE_NAME);
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json j = nlohmann::json::parse(line);
+      if (j["provider"] == "engine" && j.value("event", "") == "buy_element") out.push_back(j["params"]);
+    }
+    return out;
+  }
+  std::string Key(ElementType kind, int32_t index) {
+    const ElementDataItem* item = world.catalogue().GetElementData(ElementId(kind, index));
+    return item ? item->key : "";
+  }
+  qmtest::TempDir dir{"qm-shop-analytics"};
+};
+
+TEST_F(ShopAnalyticsTest, EveryElementBoughtFromARowIsReportedAndARefusedOneIsNot) {
+  Discover(6, 6);
+  Balances(1000, 1000);
+  Row("Element_Inanimate_1").Buy();
+  Row("Element_Life_2").Buy();
+  Balances(0, 0);
+  Row("Element_Life_1").Buy();  // cannot be paid
+  ASSERT_EQ(Queued(), 2u);
+  EXPECT_EQ(BuyEvents(), (std::vector<nlohmann::json>{
+                             {{"i1", 1}, {"s1", "energy"}, {"s2", Key(ElementType::Inanimate, 1)}},
+                             {{"i1", 2}, {"s1", "plant"}, {"s2", Key(ElementType::Life, 2)}},
+                         }));
+  EXPECT_FALSE(Key(ElementType::Life, 2).empty());
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
-// The shop tutorial on the whole main scene, with a stand-in for the element
-// shop's screen (its rows and events): the conditions it starts at, the way from
-// the shop button to a purchase, a shop closed early, and nothing to buy.
+// The shop tutorial on the whole main scene with the real element shop screen:
+// the conditions it starts at, the way from the shop button to a purchase of
+// the row the hand points at, a shop closed early, and nothing left to buy.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/ScriptDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/core/TutorialKeys.h"
+#include "game/economy/ResourceManager.h"
 #include "game/features/ChestButton.h"
+#include "game/shops/CrystalShop.h"
+#include "game/shops/CrystalShopItem.h"
+#include "game/shops/CrystalShopUI.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/MainScreen.h"
 #include "game/ui/MainScreenWidgets.h"
@@ -22,19 +26,15 @@
 namespace qm {
 namespace {
 
-// A returning player with both kinds discovered up to `life` and `inanimate`.
+// A returning player with both kinds discovered up to `inanimate` and `life`,
+// and crystals enough for the first rows of the shop.
 struct ShopWorld {
   explicit ShopWorld(int inanimate = 4, int life = 4) {
     world.Start();
     world.Quit();  // saves the field: the next start is a returning player's
     world.prefs.SetString("max_unlocked", "[" + std::to_string(inanimate) + "," + std::to_string(life) + "]");
     world.Start();
-    world.Frames(1);
-    TutorialManager& t = tutorial();
-    t.shopScreen.elementsCanPurchased = [this] { return canBuy; };
-    t.shopScreen.scrollToAvailableItem = [this] { ++scrolls; };
-    t.shopScreen.getAvailableItem = [this] { return buyable ? &row->gameObject() : nullptr; };
-    row = &AddRect(screen().gameObject(), "Element_Life_1", Place::At({0, 0}, {0.5f, 0.5f}, {200, 300}, {160, 200}));
+    world.Frames(2);
     world.events().StartListening(GameEvent_TUTORIAL_STEP, ListenerKey::Of(this, "steps"),
                                   MyEvent::WithParam([this](const EventParam& p) {
                                     if (auto* step = p.Get<int32_t>("tutorial_step")) steps.push_back(*step);
@@ -44,17 +44,29 @@ struct ShopWorld {
   }
   TutorialManager& tutorial() { return *world.registry().TutorialManager(); }
   MainScreen& screen() { return *world.engine().scenes.FindObjectOfType<MainScreen>(); }
+  CrystalShopUI& shop() { return *world.engine().scenes.FindObjectOfType<CrystalShopUI>(true); }
   ChestButton& chest() { return *screen().chestButton; }
   std::string State() { return tutorial().StateName(); }
-  void ResourcesChange() {
+  void Seconds(double s) { world.Frames(static_cast<int>(s * 60 + 0.5)); }
+  // Sets both balances; the change is what the shop tutorial checks at.
+  void Balances(double each) {
+    ResourceManager& r = *world.registry().ResourceManager();
+    r.SetResourceValue(ElementType::Inanimate, each);
+    r.SetResourceValue(ElementType::Life, each);
     world.events().TriggerEvent(GameEvent_RESOURCE_VALUE_CHANGED);
     world.Frames(1);
   }
-  void Raise(GameEvent e) {
-    world.events().TriggerEvent(e);
-    world.Frames(1);
+  void OpenShop() {
+    screen().shopButton->Click();
+    Seconds(1.5);  // slid up, scrolled, and past the closing lock
   }
-  eng::Vector2 Centre(eng::GameObject& o) { return *TutorialManager::ScreenCentreOf(o.GetComponent<eng::RectTransform>()); }
+  void CloseShop() {
+    shop().backBtn->Click();
+    Seconds(0.5);
+  }
+  eng::Vector2 Centre(eng::GameObject& o) {
+    return *TutorialManager::ScreenCentreOf(o.GetComponent<eng::RectTransform>());
+  }
   void ExpectHandOn(eng::GameObject& o, const char* what) {
     auto hand = tutorial().PointerScreenPosition();
     ASSERT_TRUE(hand.has_value()) << what;
@@ -63,10 +75,8 @@ struct ShopWorld {
   }
 
   testing::GameWorld world;
-  bool canBuy = true, buyable = true;
-  int scrolls = 0, completed = 0;
+  int completed = 0;
   std::vector<int> steps;
-  eng::RectTransform* row = nullptr;
 };
 
 TEST(ShopTutorialTest, StartsOnlyWhenEveryConditionHolds) {
@@ -74,114 +84,117 @@ TEST(ShopTutorialTest, StartsOnlyWhenEveryConditionHolds) {
     const char* name;
     int inanimate, life;
     std::function<void(ShopWorld&)> arrange;
+    double crystals;
     bool starts;
   };
   const Case cases[] = {
-      {"all hold", 4, 4, [](ShopWorld&) {}, true},
-      {"already started once", 4, 4, [](ShopWorld& w) { w.world.prefs.SetInt(TutorialKeys::SHOP_STARTED, 1); }, false},
-      {"living things discovered only up to 3", 4, 3, [](ShopWorld&) {}, false},
-      {"inanimate things discovered only up to 3", 3, 5, [](ShopWorld&) {}, false},
-      {"no free cell", 4, 4, [](ShopWorld& w) { w.world.FillField(); }, false},
-      {"nothing affordable", 4, 4, [](ShopWorld& w) { w.canBuy = false; }, false},
+      {"all hold", 4, 4, [](ShopWorld&) {}, 5000, true},
+      {"already started once", 4, 4, [](ShopWorld& w) { w.world.prefs.SetInt(TutorialKeys::SHOP_STARTED, 1); }, 5000,
+       false},
+      {"living things discovered only up to 3", 4, 3, [](ShopWorld&) {}, 5000, false},
+      {"inanimate things discovered only up to 3", 3, 5, [](ShopWorld&) {}, 5000, false},
+      {"no free cell", 4, 4, [](ShopWorld& w) { w.world.FillField(); }, 5000, false},
+      {"nothing affordable", 4, 4, [](ShopWorld&) {}, 0, false},
       {"a dialog open", 4, 4,
        [](ShopWorld& w) {
          w.world.registry().UISimpleMessageBox()->ShowDialog("hello");
          w.world.Frames(2);
          ASSERT_TRUE(w.world.registry().WindowsManager()->AnyDlgIsShow());
        },
-       false},
+       5000, false},
+      // The shop covers the footer: step 4 would point at a button no one can see.
+      {"the shop screen up", 4, 4, [](ShopWorld& w) { w.OpenShop(); }, 5000, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShopWorld w(c.inanimate, c.life);
     ASSERT_EQ(w.State(), "TutorialIdleState");
     c.arrange(w);
-    w.ResourcesChange();
+    w.Balances(c.crystals);
     EXPECT_EQ(w.State(), c.starts ? "TutorialStep04" : "TutorialIdleState");
     EXPECT_EQ(w.chest().enabled(), !c.starts) << "the chest button stops only for the shop tutorial";
-    if (c.starts) {
-      EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_STARTED, 0), 1);
-    }
+    EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_STARTED, 0), c.starts || std::string(c.name) == "already started once");
   }
 }
 
-TEST(ShopTutorialTest, LeadsFromTheShopButtonToAPurchaseAndEndsForGood) {
+TEST(ShopTutorialTest, LeadsFromTheShopButtonToThePurchaseOfTheRowItPointsAt) {
   ShopWorld w;
-  w.ResourcesChange();
+  w.Balances(5000);
   ASSERT_EQ(w.State(), "TutorialStep04");
   w.ExpectHandOn(w.screen().shopButton->gameObject(), "the shop button");
   EXPECT_FALSE(w.screen().buyTileButton->gameObject().activeInHierarchy());
   EXPECT_FALSE(w.chest().enabled());
-  // Another change while it runs starts nothing new.
-  w.ResourcesChange();
+  w.Balances(5000);  // another change while it runs starts nothing new
   EXPECT_EQ(w.State(), "TutorialStep04");
 
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED);
+  w.screen().shopButton->Click();
+  w.world.Frames(1);
   EXPECT_FALSE(w.tutorial().PointerScreenPosition().has_value()) << "no hand while the shop slides up";
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED_FINISH);
-  w.world.Frames(1);
+  w.Seconds(1.5);
   ASSERT_EQ(w.State(), "TutorialStep05");
-  EXPECT_EQ(w.scrolls, 1) << "the shop scrolls to the row first";
-  w.ExpectHandOn(w.row->gameObject(), "the row to buy");
-  // The list scrolls: the hand keeps to the row.
-  w.row->anchoredPosition.x += 120;
+  CrystalShopItem* row = w.shop().GetAvailableItem();
+  ASSERT_NE(row, nullptr);
+  w.ExpectHandOn(row->gameObject(), "the row to buy");
+  // The shop scrolled it into its view first.
+  eng::Rect view = w.shop().scrollRect->gameObject().GetComponent<eng::RectTransform>()->ScreenRect();
+  eng::Vector2 at = w.Centre(row->gameObject());
+  EXPECT_TRUE(view.Contains(at)) << "the row is off the shop's view at " << at.x << "," << at.y;
+  // The list moves: the hand keeps to the row.
+  w.shop().contentRectTransform->anchoredPosition.x -= 60;
   w.world.Frames(1);
-  w.ExpectHandOn(w.row->gameObject(), "the row after the list moved");
+  w.ExpectHandOn(row->gameObject(), "the row after the list moved");
 
-  w.Raise(GameEvent_ELEMENT_PURCHASED);
-  w.world.Frames(1);
+  const int32_t before = w.world.registry().CrystalShop()->GetElementPurchaseCount(row->elementId);
+  row->button->Click();
+  w.world.Frames(2);
+  EXPECT_EQ(w.world.registry().CrystalShop()->GetElementPurchaseCount(row->elementId), before + 1);
   EXPECT_EQ(w.State(), "TutorialIdleState");
   EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_COMPLETE, 0), 1);
-  EXPECT_TRUE(w.tutorial().IsShopTutorialComplete());
   EXPECT_EQ(w.steps, (std::vector<int>{4, 5}));
   EXPECT_EQ(w.completed, 1);
   EXPECT_TRUE(w.chest().enabled());
   EXPECT_TRUE(w.screen().buyTileButton->gameObject().activeInHierarchy());
   EXPECT_FALSE(w.tutorial().PointerScreenPosition().has_value());
   // Closing the shop afterwards and later changes leave it ended.
-  w.Raise(GameEvent_CRYSTAL_SHOP_CLOSED);
-  w.ResourcesChange();
+  w.CloseShop();
+  w.Balances(5000);
   EXPECT_EQ(w.State(), "TutorialIdleState");
   EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_STARTED, 0), 1);
 }
 
 TEST(ShopTutorialTest, AShopClosedBeforeThePurchaseLetsItStartAgain) {
   ShopWorld w;
-  w.ResourcesChange();
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED);
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED_FINISH);
-  w.world.Frames(1);
+  w.Balances(5000);
+  w.OpenShop();
   ASSERT_EQ(w.State(), "TutorialStep05");
-  w.Raise(GameEvent_CRYSTAL_SHOP_CLOSED);
-  w.world.Frames(1);
+  w.CloseShop();
   EXPECT_EQ(w.State(), "TutorialIdleState");
   EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_STARTED, -1), 0);
   EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_COMPLETE, 0), 0);
   EXPECT_TRUE(w.chest().enabled());
+  EXPECT_FALSE(w.tutorial().PointerScreenPosition().has_value());
   EXPECT_EQ(w.completed, 0) << "a shop tutorial cut short is not reported complete";
 
-  // It starts again; closed this time while the shop still slides up, step 4 leaves
-  // nothing behind that a later opening could take for its own.
-  w.ResourcesChange();
+  // It starts again at the next change, and this time ends with a purchase.
+  w.Balances(5000);
   ASSERT_EQ(w.State(), "TutorialStep04");
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED);
-  w.Raise(GameEvent_CRYSTAL_SHOP_CLOSED);
-  w.world.Frames(1);
+  w.OpenShop();
+  ASSERT_EQ(w.State(), "TutorialStep05");
+  CrystalShopItem* row = w.shop().GetAvailableItem();
+  ASSERT_NE(row, nullptr);
+  row->button->Click();
+  w.world.Frames(2);
   EXPECT_EQ(w.State(), "TutorialIdleState");
-  EXPECT_TRUE(w.chest().enabled());
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED_FINISH);
-  w.world.Frames(1);
-  EXPECT_EQ(w.State(), "TutorialIdleState");
-  EXPECT_EQ(w.steps, (std::vector<int>{4, 5, 4}));
+  EXPECT_EQ(w.steps, (std::vector<int>{4, 5, 4, 5}));
+  EXPECT_EQ(w.completed, 1);
 }
 
-TEST(ShopTutorialTest, NothingToBuyInTheShopEndsItAtOnceAsComplete) {
+TEST(ShopTutorialTest, NothingLeftToBuyWhenTheShopOpensEndsItAtOnceAsComplete) {
   ShopWorld w;
-  w.buyable = false;
-  w.ResourcesChange();
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED);
-  w.Raise(GameEvent_CRYSTAL_SHOP_OPENED_FINISH);
-  w.world.Frames(2);
+  w.Balances(5000);
+  ASSERT_EQ(w.State(), "TutorialStep04");
+  w.Balances(0);  // spent elsewhere before the shop opened
+  w.OpenShop();
   EXPECT_EQ(w.State(), "TutorialIdleState");
   EXPECT_EQ(w.world.prefs.GetInt(TutorialKeys::SHOP_COMPLETE, 0), 1);
   EXPECT_EQ(w.steps, (std::vector<int>{4, 5}));

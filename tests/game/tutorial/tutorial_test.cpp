@@ -3,8 +3,6 @@
 // pulse and drag hint as timed; an overlay that never takes a press; the dump.
 #include <gtest/gtest.h>
 
-#include "game/ui/WindowsManager.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,6 +25,8 @@
 #include "game/tutorial/TutorialStep02.h"
 #include "game/tutorial/TutorialStep03.h"
 #include "game/ui/MainScreen.h"
+#include "game/ui/SimpleMessageBox.h"
+#include "game/ui/WindowsManager.h"
 #include "tests/game/persistence/game_world.h"
 
 namespace qm {
@@ -340,6 +340,42 @@ TEST_F(TutorialTest, TheDumpShowsTheStateAndTheHandWhichSmallDialogsHide) {
   EXPECT_EQ(d["tutorial"]["firstComplete"], true);
   EXPECT_TRUE(d["pointer"].is_null());
   EXPECT_TRUE(screen().buyTileButton->gameObject().activeInHierarchy());
+}
+
+// Whether any graphic of the overlay (shade, hint, hand) is drawn this frame.
+bool OverlayDrawn(eng::Engine& engine, TutorialManager& t) {
+  std::vector<eng::Graphic*> drawn;
+  if (auto* ui = engine.scenes.FindObjectOfType<eng::UiSystem>(true)) ui->CollectDrawList(drawn);
+  for (eng::Graphic* g : drawn)
+    for (eng::GameObject* o = &g->gameObject(); o; o = o->parent())
+      if (o == &t.gameObject()) return true;
+  return false;
+}
+
+TEST_F(TutorialTest, ADialogOpenedDuringAStepCoversTheWholeOverlayUntilItCloses) {
+  Element* crate = TapForAChest();
+  PutTwinOf(crate);
+  world.Frames(45);
+  ASSERT_TRUE(OverlayDrawn(world.engine(), tutorial()));
+  world.registry().UISimpleMessageBox()->ShowDialog("hello");
+  world.Frames(2);
+  ASSERT_TRUE(world.registry().WindowsManager()->AnyDlgIsShow());
+  EXPECT_FALSE(OverlayDrawn(world.engine(), tutorial())) << "the hint or the hand shows over the dialog";
+  EXPECT_TRUE(Dump()["pointer"].is_null());
+
+  // The step moves on under the dialog; the next step's overlay waits for it too.
+  crate->Action();
+  world.Frames(2);
+  ASSERT_EQ(State(), "TutorialStep03");
+  EXPECT_FALSE(OverlayDrawn(world.engine(), tutorial()));
+
+  world.registry().WindowsManager()->CloseTop();
+  world.Frames(60);
+  ASSERT_FALSE(world.registry().WindowsManager()->AnyDlgIsShow());
+  EXPECT_TRUE(OverlayDrawn(world.engine(), tutorial()));
+  EXPECT_TRUE(tutorial().hint->activeInHierarchy());
+  EXPECT_EQ(tutorial().tutorialLabel->key, TutorialManager::TEXT_STEP3);
+  EXPECT_TRUE(Dump()["pointer"].is_array());
 }
 
 // The flag is asked every frame and kept while the store stands still: a write

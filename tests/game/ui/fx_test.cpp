@@ -20,6 +20,7 @@
 #include "game/ui/CurrencyFlyFX.h"
 #include "game/ui/FXManager.h"
 #include "game/ui/RotateObject.h"
+#include "tests/game/ui/flying_icons.h"
 
 namespace qm {
 namespace {
@@ -46,14 +47,7 @@ class FxTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds / FRAME + 0.5); ++i) engine.Frame(FRAME);
   }
   // The icons on the effects canvas, in flight.
-  std::vector<CurrencyFlyFX*> Flying() const {
-    std::vector<CurrencyFlyFX*> out;
-    fx->canvasFX->gameObject().Visit([&](eng::GameObject& o) {
-      if (o.activeInHierarchy())
-        if (auto* f = o.GetComponent<CurrencyFlyFX>()) out.push_back(f);
-    });
-    return out;
-  }
+  std::vector<CurrencyFlyFX*> Flying() const { return testing::FlyingIcons(*fx); }
 
   eng::MemoryPreferenceStore prefs;
   eng::ManualWallClock clock;

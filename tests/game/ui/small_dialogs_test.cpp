@@ -11,6 +11,7 @@
 #include "game/services/AnalyticsFile.h"
 #include "game/services/AudioManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/shops/MessageBoxNewElement.h"
 #include "game/ui/MessageBoxExit.h"
 #include "game/ui/MessageBoxGDRP.h"
 #include "game/ui/MessageBoxOptions.h"
@@ -139,6 +140,8 @@ TEST_F(SmallDialogsTest, RateMeAsksAtEachConfiguredDiscoveryOnceAndNeverAfterAGo
   EXPECT_TRUE(rateMe.lowRateText->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(rateMe.lowRateText->color.a, 1);
   EXPECT_FLOAT_EQ(rateMe.title->color.a, 0);
+  ASSERT_NE(rateMe.titleRibbon, nullptr);
+  EXPECT_FLOAT_EQ(rateMe.titleRibbon->color.a, 0);  // no empty plate left behind
   EXPECT_EQ(world.prefs.GetInt(RateMeCheker::PREFS_NAME_RATED), 0);
   EXPECT_TRUE(world.engine().links.opened().empty());
   rateMe.btns[4]->Click();  // the stars are an answer now, not buttons
@@ -163,6 +166,46 @@ TEST_F(SmallDialogsTest, RateMeAsksAtEachConfiguredDiscoveryOnceAndNeverAfterAGo
   EXPECT_EQ(Events("rate_native"), std::vector<json>{json({{"i1", "5"}, {"i2", 1}})});
   Discover(20);
   EXPECT_TRUE(Queue().empty());
+}
+
+TEST_F(SmallDialogsTest, ClosingTheDiscoveryDialogAsksForARatingOnlyAtALevelOfTheListNotYetAsked) {
+  struct Step {
+    const char* what;
+    int32_t level;
+    bool rated;
+    bool asks;
+  };
+  const Step steps[] = {
+      {"level 4 is not in the list", 4, false, false},
+      {"level 5 is", 5, false, true},
+      {"level 5 again was asked already", 5, false, false},
+      {"level 10 after a good rating", 10, true, false},
+  };
+  world.prefs.SetInt("tutorial_complete", 1);
+  world.prefs.SetInt("tutorial05", 1);
+  world.Start();
+  world.Frames(10);
+  auto& discovery = Dialog<MessageBoxNewElement>();
+  auto& rateMe = Dialog<MessageBoxRateMe>();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    world.prefs.SetInt(RateMeCheker::PREFS_NAME_RATED, step.rated ? 1 : 0);
+    world.catalogue().LoadMaxUnlocked(ElementType::Life, step.level);
+    world.events().TriggerEvent(GameEvent_NEW_ELEMENT_UNLOCKED);
+    world.Frames(40);
+    ASSERT_TRUE(discovery.IsOpened());
+    // Asked only once the discovery has been seen.
+    EXPECT_FALSE(rateMe.IsOpened());
+    for (const std::string& queued : Queue()) EXPECT_NE(queued, "MessageBoxRateMe");
+    discovery.btnOk->Click();
+    world.Frames(40);
+    EXPECT_FALSE(discovery.IsOpened());
+    EXPECT_EQ(rateMe.IsOpened(), step.asks);
+    if (rateMe.IsOpened()) {
+      rateMe.OnClickClose();
+      world.Frames(40);
+    }
+  }
 }
 
 TEST_F(SmallDialogsTest, WithoutItsOwnDialogTheRateMeRequestGoesStraightToTheReview) {

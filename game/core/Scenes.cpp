@@ -34,6 +34,8 @@
 #include "game/features/CollectionButtons.h"
 #include "game/features/MessageBoxAstronautBonus.h"
 #include "game/features/MessageBoxBonusCrateNewUI.h"
+#include "game/features/HowToGetResBubble.h"
+#include "game/features/MessageBoxGacha.h"
 #include "game/features/MessageBoxCollections.h"
 #include "game/features/MessageBoxWheelOfFortune.h"
 #include "game/features/WheelButtons.h"
@@ -150,8 +152,10 @@ void BuildMainScene(eng::Scene& scene) {
   MessageBoxTimeWarp::CreateObject(canvas);
   // The coin shop.
   MessageBoxCoinShop& coinShop = MessageBoxCoinShop::CreateObject(canvas);
-  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds.
+  // Chests: the crate dialog that draws and evolves what a bonus or gold chest holds, and
+  // the gacha dialog of mixed prizes (it opens only when its event is raised).
   MessageBoxBonusCrateNewUI::CreateObject(canvas);
+  MessageBoxGacha::CreateObject(canvas);
   // The header and footer around the field, on the main canvas.
   MainScreen& screen = MainScreen::Build(canvas);
   MessageBoxCoinShop::WireMainScreen(screen, &coinShop);
@@ -266,6 +270,15 @@ void BuildMainScene(eng::Scene& scene) {
     auto& indicator = pill->AddComponent<NoCrystalsIndicator>();
     indicator.elementType = kind;
     indicator.target = icon;
+  }
+  // The hint bubble under a crystal counter, when the shop keeps finding that kind missing.
+  {
+    auto iconOf = [](eng::Text* text) -> eng::RectTransform* {
+      eng::GameObject* pill = text ? text->gameObject().parent() : nullptr;
+      eng::GameObject* icon = pill ? pill->FindChild("Icon") : nullptr;
+      return icon ? icon->GetComponent<eng::RectTransform>() : nullptr;
+    };
+    HowToGetResBubble::CreateObject(canvas, iconOf(screen.lifeCrystalsText), iconOf(screen.inanimateCrystalsText));
   }
   // The collections: their dialog, and their button unlocking from level 2 with its "New" sticker.
   MessageBoxCollections::CreateObject(canvas);

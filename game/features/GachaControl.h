@@ -3,8 +3,11 @@
 // a stop on one slot and flashes it; that slot is the prize. In evolve mode the
 // crate dialog fills the six slots with elements of the chest's kind, from the
 // chest's index upwards, draws one, and takes that element once the winning
-// slot has grown and moved aside. Every random choice comes from a named
-// stream, so a game started with a seed replays its draws exactly.
+// slot has grown and moved aside. In ads mode (the gacha dialog) the six slots
+// hold mixed prizes in a shuffled order; the won prize is paid the moment it is
+// drawn and then shown on the result panel, whose OK ends the draw. Every random
+// choice comes from a named stream, so a game started with a seed replays its
+// draws exactly.
 //
 //   gacha.onDrawn = [](GachaPrizeElement& won) { /* the result is decided */ };
 //   gacha.InitEvolvMode(BoxType::BONUS_CHEST, chest.id, [] { /* grown: hand over */ });
@@ -17,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "game/core/ElementTypes.h"
 #include "game/features/GachaPrize.h"
+#include "game/shops/PrizeType.h"
 
 namespace eng {
 class Button;
@@ -26,6 +30,8 @@ class RectTransform;
 }  // namespace eng
 
 namespace qm {
+
+class PrizeAndPurchaseResultDialog;
 
 class GachaControl : public eng::Component {
  public:
@@ -72,6 +78,8 @@ class GachaControl : public eng::Component {
   std::vector<int32_t> positions_pos4{3, 0, 2, 1, 2, 1};
   std::vector<int32_t> positions_pos5{4, 2, 0, 2, 1, 3};
   std::function<void()> callback;
+  // Shows the ads-mode prize (the evolve mode only needs it set).
+  PrizeAndPurchaseResultDialog* resultDialog = nullptr;
   // Called once per draw, the moment the prize is decided (before the light has
   // settled): the crate dialog saves the result there, so a kill cannot re-roll it.
   std::function<void(GachaPrize&)> onDrawn;
@@ -88,6 +96,12 @@ class GachaControl : public eng::Component {
   // a draw below COINS_CHANCE; otherwise slots are drawn until one is not coins
   // (bounded; then the first non-coin slot, else slot 0).
   static int32_t DrawSlot(Mode mode, const std::vector<GachaPrizeType>& types);
+  // The ads-mode shuffle: order[k] is the slot that goes k-th into the grid, each
+  // drawn from the ones left (stream "gacha_ads1").
+  static std::array<int32_t, SLOTS> AdsOrder();
+  // What a won slot pays, as the result panel shows it (coins are reported as
+  // "gacha_coins" of category "gacha").
+  static ResultItem ResultItemFor(const GachaPrize& slot);
 
   // --- The panel.
   void Awake() override;
@@ -96,19 +110,27 @@ class GachaControl : public eng::Component {
 
   // Lays out the six element candidates of a chest and keeps `cb` for the end.
   void InitEvolvMode(BoxType boxType, const ElementId& elementId, std::function<void()> cb);
+  // Ads mode: shuffles the six slots, refreshes what they show, and makes the draw button usable.
+  void InitModeAds();
   // Starts a draw (every caller passes None). Ignored while a draw runs.
   void Gacha(GachaPrizeType type);
   // The drawn slot as an element slot (nullptr before a draw, or for another prize).
   GachaPrizeElement* GetPrizeElement() const;
   // Rebuilds the six slots for the next chest (evolve mode only).
   void Hide();
+  // Stops a running draw where it is (its dialog was torn down); a prize already
+  // drawn has been paid.
+  void Cancel();
   // From Gacha until the winning slot has finished growing.
   bool Drawing() const { return drawing_; }
   // The light is settled on the prize and flashing.
   bool Flashing() const { return flashing_; }
 
   // Builds a panel under `parent`: gradient, background, dark tint, title, and a
-  // grid of six element slots "prizes[0]".."prizes[5]" with the two upscale targets.
+  // grid of six slots "prizes[0]".."prizes[5]": in evolve mode six element slots
+  // with the two upscale targets; in ads mode the mixed prizes with the frame
+  // ("dialog"), its decoration ("spine"), the draw button ("selectBtn") and the
+  // result panel ("resultDialog").
   static GachaControl& CreateObject(eng::GameObject& parent, Mode mode, eng::Vector2 size);
 
  private:
@@ -116,9 +138,12 @@ class GachaControl : public eng::Component {
   void LightSlot(int32_t index);
   void FinishDraw();
   void Upscale();
+  void PayAdsPrize(GachaPrize& won);
+  void ShowAdsResult();
   void KillAnimations();
   bool drawing_ = false;
   bool flashing_ = false;
+  ResultItem adsPrize_;
   char animTag_ = 0;
 };
 

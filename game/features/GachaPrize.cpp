@@ -11,6 +11,7 @@
 #include "game/economy/DoubleExtension.h"
 #include "game/field/ElementEvolve.h"
 #include "game/field/FieldData.h"
+#include "game/field/GameManager.h"
 
 namespace qm {
 
@@ -94,7 +95,12 @@ bool GachaPrizeElement::ShowElement(const ElementId& id) {
 }
 
 void GachaPrizeElement::UpdateView() {
-  int32_t index = bonusChestIndex ? bonusChestIndex(elementType) : 0;
+  int32_t index = 0;
+  if (bonusChestIndex) {
+    index = bonusChestIndex(elementType);
+  } else if (auto* registry = GlobalDataManager::Of(engine())) {
+    if (GameManager* game = registry->GameManager()) index = game->GetElementIndexForBonusChest(elementType);
+  }
   ShowElement(ElementId(elementType, index < 0 ? 0 : index));
 }
 

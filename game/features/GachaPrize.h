@@ -104,7 +104,7 @@ class GachaPrizeElement : public GachaPrize {
   eng::CanvasGroup* elementInfo = nullptr;  // the picture and texts, grown by the winning slot
   eng::Vector3 startPosIcon;
   ElementEvolve* card = nullptr;            // shows the element on icon, elementName and level
-  // The element a bonus chest of `elementType` would hold (the game controller's rule).
+  // The element a bonus chest of `elementType` would hold (the game controller's rule, unless set).
   std::function<int32_t(ElementType)> bonusChestIndex;
 
   // Shows an element (always the first picture); false, keeping the previous

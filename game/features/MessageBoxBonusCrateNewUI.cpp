@@ -167,16 +167,6 @@ void MessageBoxBonusCrateNewUI::OnShowGacha(BoxType box) {
     eng::Log::Error("BONUS CRATE: no window manager; the crate dialog cannot show");
 }
 
-void MessageBoxBonusCrateNewUI::SetCloseShown(bool shown) {
-  if (shown) {
-    ShowBtnClose(true);
-    SubscribeBtnCloseBackground();
-  } else {
-    if (btnClose) btnClose->Hide();
-    UnsubscribeBtnCloseBackground();
-  }
-}
-
 void MessageBoxBonusCrateNewUI::HideButton(eng::Button* button) {
   if (!button) return;
   engine().tweens().Kill(&button->gameObject());

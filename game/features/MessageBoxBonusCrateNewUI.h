@@ -124,7 +124,6 @@ class MessageBoxBonusCrateNewUI : public MessageBox {
   void OpenButton(eng::Button* button);
   void PlaceButtons();
   void HideButton(eng::Button* button);
-  void SetCloseShown(bool shown);
   void OnRewardedVideoLoaded();
   void ShowCard(eng::GameObject* card, const ElementId& id, float scale);
   void FinishTaking();

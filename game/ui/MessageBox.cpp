@@ -68,6 +68,16 @@ void MessageBox::OnDestroy() {
   if (eventManager) eventManager->StopAllOf(this);
 }
 
+void MessageBox::SetCloseShown(bool shown) {
+  if (shown) {
+    ShowBtnClose(true);
+    SubscribeBtnCloseBackground();
+  } else {
+    if (btnClose) btnClose->Hide();
+    UnsubscribeBtnCloseBackground();
+  }
+}
+
 void MessageBox::SetCanvasShown(bool shown) {
   if (!canvas) canvas = gameObject().GetComponent<eng::Canvas>();
   if (canvas) canvas->SetEnabled(shown);

@@ -166,6 +166,10 @@ class MessageBox : public eng::Component {
  protected:
   // Shows or hides the dialog's canvas (and unlocks or locks its widgets).
   void SetCanvasShown(bool shown);
+  // Offers or withdraws every way out by a press: the close button (shown at once)
+  // and the background. A dialog that must not be left for a while (a draw
+  // running) withdraws them and offers them again afterwards.
+  void SetCloseShown(bool shown);
 
  private:
   void TakeServices();

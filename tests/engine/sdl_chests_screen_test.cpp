@@ -15,6 +15,10 @@
 #include "game/core/ElementDataManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/features/GachaControl.h"
+#include "game/features/HowToGetResBubble.h"
+#include "game/features/MessageBoxGacha.h"
+#include "game/core/EventManager.h"
+#include "game/shops/PrizeAndPurchaseResultDialog.h"
 #include "game/economy/ExperienceManager.h"
 #include "game/features/MessageBoxBonusCrateNewUI.h"
 #include "game/features/SlotForBonusChest.h"
@@ -142,6 +146,54 @@ TEST_P(ChestsScreenTest, TheSlotShowsItsBonusChestAboveTheFooter) {
     wood = c.r > c.b + 40;
   }
   EXPECT_TRUE(wood) << "no chest at " << r.x << "," << r.y;
+}
+
+TEST_P(ChestsScreenTest, TheGachaDialogShowsItsSixPrizesThenTheWonOne) {
+  Frames(2);
+  registry_->TutorialManager()->ChangeState<TutorialIdleState>();
+  registry_->ElementDataManager()->LoadMaxUnlocked(ElementType::Life, 6);
+  registry_->ElementDataManager()->LoadMaxUnlocked(ElementType::Inanimate, 6);
+  registry_->EventManager()->TriggerEvent(GameEvent_SHOW_GACHA_ADS_MODE);
+  Frames(40);
+  auto* dlg = registry_->WindowsManager()->Find<MessageBoxGacha>();
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(dlg->IsOpened());
+  GachaControl& gacha = *dlg->gachaControl;
+  Capture("gacha");
+  for (GachaPrize* p : gacha.prizes) ExpectInside(p->gameObject());
+  ExpectInside(gacha.selectBtn->gameObject());
+  // The draw button is the game's green.
+  eng::Rect b = RectOf(gacha.selectBtn->gameObject());
+  Rgb face = At(b.x + b.w * 0.08f, b.y + b.h * 0.45f);  // beside the label
+  EXPECT_GT(face.g, face.r + 40) << face.r << "," << face.g << "," << face.b << " at " << b.x << "," << b.y << " "
+                                 << b.w << "x" << b.h;
+  gacha.selectBtn->Click();
+  for (int i = 0; i < 900 && !gacha.resultDialog->Showing(); ++i) Frames(1);
+  ASSERT_TRUE(gacha.resultDialog->Showing());
+  Frames(30);
+  Capture("gacha_result");
+  ExpectInside(gacha.resultDialog->btnOk->gameObject());
+  gacha.resultDialog->btnOk->Click();
+  Frames(40);
+  EXPECT_FALSE(dlg->IsOpened());
+}
+
+TEST_P(ChestsScreenTest, TheHintBubbleHangsUnderTheMissingCrystalsCounter) {
+  Frames(2);
+  registry_->TutorialManager()->ChangeState<TutorialIdleState>();
+  auto* bubble = game_.engine().scenes.FindObjectOfType<HowToGetResBubble>(true);
+  ASSERT_NE(bubble, nullptr);
+  registry_->EventManager()->TriggerEvent(GameEvent_SHOW_RES_BUBBLE_INANIMATE);
+  Frames(30);
+  Capture("bubble");
+  ExpectInside(*bubble->root);
+  eng::Rect counter = bubble->inanimateIconPos->ScreenRect();
+  eng::Rect arrow = bubble->arrow->ScreenRect();
+  EXPECT_NEAR(arrow.x + arrow.w * 0.5f, counter.x + counter.w * 0.5f, 3);
+  // The bubble's cream face shows under the arrow.
+  eng::Rect root = RectOf(*bubble->root);
+  Rgb cream = At(root.x + root.w * 0.5f, root.y + root.h * 0.2f);
+  EXPECT_GT(cream.r + cream.g, 440) << cream.r << "," << cream.g << "," << cream.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ChestsScreenTest,

@@ -3,13 +3,17 @@
 # footer's shop button, buys an element of each kind and a tile; the elements
 # arrive as crates, and the purchase counts and balances survive a restart.
 # A full field offers the buy-tile dialog, and an element among the newest of
-# its kind dragged off the field is only thrown away after a Yes.
+# its kind dragged off the field is only thrown away after a Yes. Without living
+# crystals, a second tap on an inanimate element (after its red flash) shows the
+# hint bubble under that counter, whose multiplier button opens the coin shop;
+# left alone, the bubble goes by itself.
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
 fail() { echo "FAIL: $*"; exit 1; }
 run() { "$bin" --headless --data-dir "$dir/data" --seed 5 "$@"; }
 
+# A saved game: $1 the field's elements, $2 the living crystals (5000 when not given).
 saved() {
   cat <<S
 pref-set tutorial_complete int 1
@@ -19,7 +23,7 @@ pref-set field_types string 2,1,0,1,0,1,0,1,0,
 pref-set save_sersion int 2
 pref-set max_unlocked string [6,7]
 pref-set Inanimate string 5000
-pref-set Life string 5000
+pref-set Life string ${2:-5000}
 pref-set elements_v2 string $1
 frames 1
 kill
@@ -113,5 +117,42 @@ assert cancelled["dialogs"] == [], cancelled["dialogs"]
 e = cancelled["field"][0][1]["element"]
 assert e and e["type"] == 0 and e["index"] == 5 and e["state"] == 0, e
 assert destroyed["field"][0][1]["element"] is None, destroyed["field"][0][1]
+PY
+
+# The hint bubble: its button opens the coin shop; three seconds later it has gone.
+bubble() {
+  saved '[]' 0
+  echo "click ShopButton"
+  echo "wait 1.5"
+  echo "click Element_Inanimate_1/button"   # flashes: no living crystals
+  echo "wait 1"
+  echo "click Element_Inanimate_1/button"   # the bubble
+  echo "wait 0.5"
+}
+{
+  bubble
+  echo "click HowToGetResBubble/root/buttonMult"
+  echo "wait 1"
+  echo "dump"
+} > "$dir/bubble.script"
+run --script "$dir/bubble.script" > "$dir/bubble.out" 2> "$dir/bubble.err" || fail "bubble run: $(cat "$dir/bubble.err")"
+grep -q "not interactable" "$dir/bubble.err" && fail "the bubble's button found nothing to press: $(cat "$dir/bubble.err")"
+{
+  bubble
+  echo "wait 4"
+  echo "click HowToGetResBubble/root/buttonSpeed"
+  echo "wait 1"
+  echo "dump"
+} > "$dir/bubble_gone.script"
+run --script "$dir/bubble_gone.script" > "$dir/bubble_gone.out" 2> "$dir/bubble_gone.err" ||
+  fail "bubble_gone run: $(cat "$dir/bubble_gone.err")"
+grep -q "buttonSpeed is not interactable" "$dir/bubble_gone.err" ||
+  fail "the bubble's button still answered after it went: $(cat "$dir/bubble_gone.err")"
+python3 - "$dir/bubble.out" "$dir/bubble_gone.out" <<'PY' || exit 1
+import json, sys
+last = [[json.loads(l) for l in open(f).read().splitlines() if l.startswith("{")][-1] for f in sys.argv[1:]]
+assert last[0]["dialogs"] == ["MessageBoxCoinShop"], last[0]["dialogs"]
+assert last[0]["resources"]["Life"] == 0, last[0]["resources"]
+assert last[1]["dialogs"] == [], last[1]["dialogs"]
 PY
 echo ok

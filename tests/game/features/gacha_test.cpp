@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "game/economy/MyRandom.h"
@@ -135,6 +136,22 @@ TEST_F(GachaRulesTest, TheCoinRuleEndsAndFallsBackToAPrizeThatExists) {
   }
   EXPECT_GT(coinWins, 20);
   EXPECT_LT(coinWins, 120);
+}
+
+TEST_F(GachaRulesTest, TheAdsShuffleIsASeededOrderOfAllSixSlots) {
+  std::vector<Layout> orders;
+  std::set<Layout> distinct;
+  for (int i = 0; i < 20; ++i) {
+    Layout o = GachaControl::AdsOrder();
+    Layout sorted = o;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (Layout{0, 1, 2, 3, 4, 5})) << "not every slot once";
+    orders.push_back(o);
+    distinct.insert(o);
+  }
+  EXPECT_GT(distinct.size(), 10u) << "the shuffle hardly moves";
+  MyRandom::SetSeed(21);
+  for (const Layout& o : orders) EXPECT_EQ(GachaControl::AdsOrder(), o);
 }
 
 }  // namespace

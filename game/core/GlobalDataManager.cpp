@@ -1,5 +1,7 @@
 #include "game/core/GlobalDataManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -173,14 +175,19 @@ void GlobalDataManager::Awake() {
   }
   // A merge that opens an element's second picture announces it in the new-element
   // dialog, which opens the collections after it; without that dialog the
-  // collections open at once.
+  // collections open at once. A new-element dialog already waiting (or open) for
+  // a discovery takes no second request: the collections then queue behind it,
+  // so they are not lost.
   if (windowsManager_ && !fieldData_->hooks.showNewElementDialog) {
     qm::WindowsManager* wm = windowsManager_;
     fieldData_->hooks.showNewElementDialog = [wm](const std::map<std::string, std::string>& given) {
+      static const std::string kNewElement = "MessageBoxNewElement";
       DialogParams params;
       for (const auto& [key, value] : given) params[key] = value;
-      if (wm->HasDialogNamed("MessageBoxNewElement"))
-        wm->ShowByName("MessageBoxNewElement", std::move(params));
+      const std::vector<std::string> queued = wm->QueueClassNames();
+      const bool waiting = std::find(queued.begin(), queued.end(), kNewElement) != queued.end();
+      if (wm->HasDialogNamed(kNewElement) && !waiting)
+        wm->ShowByName(kNewElement, std::move(params));
       else if (given.count("open_collection"))
         wm->ShowByName("MessageBoxCollections", DialogParams{{"start", std::string("auto")}});
     };

@@ -125,7 +125,7 @@ void Element::Awake() {
     const SkinContainer& skin = services_.skinController->currentSkin;
     eng::Vector2 size = skin.colliderSizeX == 0 ? eng::Vector2{3, 3} : eng::Vector2{skin.colliderSizeX, skin.colliderSizeY};
     collider_->size = {size.x * skin.cellSize.x, size.y * skin.cellSize.y};
-    spriteRenderer->size = skin.cellSize;
+    spriteRenderer->size = skin.cellSize * PICTURE_SHARE;
   }
   if (auto* edm = services_.elementDataManager) {
     auto top = [&](ElementType type) -> std::string {

@@ -57,6 +57,8 @@ class Element : public Drag {
   static constexpr const char* ROCKET_LUNCH = "rocket_lunch4";
   static constexpr const char* EVOLVE_FX = "idle";
   static constexpr const char* TUTORIAL_COMPLETE_KEY = "tutorial_complete";
+  // The picture's side as a share of its cell's: the tile shows round it.
+  static constexpr float PICTURE_SHARE = 0.8f;
 
   // The animation assets the element's short animations take their values from.
   static constexpr const char* WOBBLE_ANIMATION = "animations/ElementWobble";

@@ -103,6 +103,9 @@ TEST(ReturningFieldWindowTest, SavedElementsAreDrawnOnTheirCellsAfterEveryStart)
         EXPECT_NEAR((y0 + y1) / 2.0, cy, cellPx * 0.25);
         EXPECT_LT(y1, cy + cellPx * 0.55) << "the picture hangs below its tile";
         EXPECT_GT(y0, cy - cellPx * 0.55) << "the picture reaches above its tile";
+        // ...and leaves a rim of its tile showing all round (about 80 % of the cell at most).
+        EXPECT_LE(x1 - x0 + 1, cellPx * 0.82) << "the picture is as wide as its tile";
+        EXPECT_LE(y1 - y0 + 1, cellPx * 0.82) << "the picture is as tall as its tile";
       }
       SDL_FreeSurface(with);
     }

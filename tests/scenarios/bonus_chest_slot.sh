@@ -8,19 +8,8 @@
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
-setup() {
-  cat <<'S'
-pref-set field_rows string 3,3,3,
-pref-set field_types string 2,1,0,1,0,1,0,1,0,
-pref-set save_sersion int 2
-pref-set max_unlocked string [10,10]
-pref-set elements_v2 string []
-pref-set tutorial_complete int 1
-pref-set experience string {"level":2,"experience":0.0}
-pref-set coin_shop_bonus_chest_purchases int 1
-kill
-S
-}
+source "$(dirname "$0")/lib/saved_game.bash"
+setup() { saved_game '[]' coin_shop_bonus_chest_purchases int 1; }
 {
   setup
   echo "click BonusChestSlot/btnBuy"   # nothing is on offer yet

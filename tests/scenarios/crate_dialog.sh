@@ -6,21 +6,10 @@
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
+source "$(dirname "$0")/lib/saved_game.bash"
 # A 3 x 3 field at level 2 with one bonus chest of index 1 on cell (1, 1); the
 # shop sells living and inanimate elements up to index 7.
-setup() {
-  cat <<'S'
-pref-set field_rows string 3,3,3,
-pref-set field_types string 2,1,0,1,0,1,0,1,0,
-pref-set save_sersion int 2
-pref-set max_unlocked string [10,10]
-pref-set elements_v2 string [{"x":1,"y":1,"id":{"type":0,"index":1,"skin":0},"box":3}]
-pref-set tutorial_complete int 1
-pref-set experience string {"level":2,"experience":0.0}
-focus lost
-kill
-S
-}
+setup() { saved_game '[{"x":1,"y":1,"id":{"type":0,"index":1,"skin":0},"box":3}]'; }
 {
   setup
   echo "tap 1 1"

@@ -111,6 +111,7 @@ TEST_F(CollectionsTest, TheFirstSecondPictureOpensTheCollectionsScrolledToItsRow
   world.Frames(2);
   if (auto* wm = world.registry().WindowsManager())
     for (int i = 0; i < 3 && wm->IsShowWindow() && !Dialog().IsOpened(); ++i) {
+      EXPECT_EQ(wm->TopWindowName(), "MessageBoxNewElement") << "the second picture is announced first";
       wm->CloseTop();
       world.Frames(30);
     }
@@ -123,6 +124,32 @@ TEST_F(CollectionsTest, TheFirstSecondPictureOpensTheCollectionsScrolledToItsRow
   EXPECT_TRUE(row.elementLife->nameCenter->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(Dialog().contentConteiner->anchoredPosition.y, Dialog().RowScrollTarget(fish.index));
   EXPECT_GT(Dialog().RowScrollTarget(fish.index), 0);
+}
+
+TEST_F(CollectionsTest, ASecondPictureWhileADiscoveryWaitsToBeAnnouncedStillOpensTheCollections) {
+  world.prefs.SetInt("tutorial_complete", 1);
+  world.Start();
+  world.Frames(1);
+  world.ClearField();
+  WindowsManager& wm = *world.registry().WindowsManager();
+  // A discovery's dialog is already queued (it takes no second request of its class).
+  wm.ShowByName("MessageBoxNewElement");
+  const ElementId fish = FirstCollectionElement(ElementType::Life);
+  world.catalogue().LoadMaxUnlocked(ElementType::Life, fish.index);
+  Element* e = Put(1, 0, ElementId(ElementType::Life, fish.index - 1));
+  for (int i = 0; i < 60 && !Collections().IsSkinOpened(fish); ++i) {
+    e->Setup(ElementId(ElementType::Life, fish.index - 1), BoxType::NONE);
+    e->Evolution();
+  }
+  ASSERT_TRUE(Collections().IsSkinOpened(fish));
+  world.Frames(2);
+  for (int i = 0; i < 3 && wm.IsShowWindow() && !Dialog().IsOpened(); ++i) {
+    EXPECT_EQ(wm.TopWindowName(), "MessageBoxNewElement");
+    wm.CloseTop();
+    world.Frames(30);
+  }
+  world.Frames(30);
+  EXPECT_TRUE(Dialog().IsOpened()) << "the collections were lost behind the waiting discovery";
 }
 
 TEST_F(CollectionsTest, TheHeaderCountsDiscoveriesAndSecondPicturesOfDiscoveredElementsOnly) {

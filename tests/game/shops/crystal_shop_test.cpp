@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/BoostManager.h"
 #include "game/economy/ExperienceManager.h"
@@ -386,6 +387,77 @@ TEST_F(ShopAnalyticsTest, EveryElementBoughtFromARowIsReportedAndARefusedOneIsNo
                              {{"i1", 2}, {"s1", "plant"}, {"s2", Key(ElementType::Life, 2)}},
                          }));
   EXPECT_FALSE(Key(ElementType::Life, 2).empty());
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+class CrystalShopScreenTest : public ShopFixture {
+ protected:
+  void Open() {
+    world.events().TriggerEvent(GameEvent_OPEN_CRYSTAL_SHOP);
+    Seconds(0.5);
+  }
+  void CloseAfterItsSecond() {
+    Seconds(1);
+    ui().Close();
+    Seconds(0.5);
+  }
+  float StripX() { return ui().contentRectTransform->anchoredPosition.x; }
+  std::string Selected() { return ui().selectedButton ? ui().selectedButton->gameObject().name() : ""; }
+  std::vector<std::string> WithNewSticker() {
+    std::vector<std::string> out;
+    for (CrystalShopItem* row : ui().buttons)
+      if (row->stickerNewElement && row->stickerNewElement->activeSelf()) out.push_back(row->gameObject().name());
+    return out;
+  }
+};
+
+TEST_F(CrystalShopScreenTest, OpeningScrollsToTheNewestRowAfterADiscoveryElseToTheAdvertRowElseWhereItWasLeft) {
+  Discover(6, 6);
+  world.catalogue().SetMaxUnlocked(ElementId(ElementType::Life, 7));  // Life 4 is the advert row now
+  Open();
+  // The newest buyable row of the discovered kind, marked "New", in the middle of the view.
+  EXPECT_EQ(Selected(), "Element_Life_4");
+  EXPECT_EQ(WithNewSticker(), std::vector<std::string>{"Element_Life_4"});
+  EXPECT_FLOAT_EQ(StripX(), ui().ScrollTargetFor(*ui().selectedButton));
+  CloseAfterItsSecond();
+
+  // No discovery since: the row after the first advert row.
+  Open();
+  size_t advert = 0;
+  while (advert < ui().buttons.size() && !(ui().buttons[advert]->commodity->IsElement() &&
+                                           ui().buttons[advert]->mode == ShopElementMode::FOR_AD))
+    ++advert;
+  ASSERT_LT(advert + 1, ui().buttons.size());
+  EXPECT_EQ(Selected(), ui().buttons[advert + 1]->gameObject().name());
+  EXPECT_FLOAT_EQ(StripX(), ui().ScrollTargetFor(*ui().selectedButton));
+  CloseAfterItsSecond();
+
+  // Without adverts the strip comes back where the player left it.
+  world.config().adsEnabled = false;
+  Open();
+  ui().contentRectTransform->anchoredPosition.x = -300;
+  CloseAfterItsSecond();
+  Open();
+  EXPECT_FLOAT_EQ(StripX(), -300);
+  EXPECT_EQ(WithNewSticker(), std::vector<std::string>{"Element_Life_4"});  // until the next discovery
+}
+
+TEST_F(CrystalShopScreenTest, TheBackButtonAnswersFromOneSecondAfterOpeningAndTheShopCountsOpenUntilItHasSlidDown) {
+  Open();
+  ui().backBtn->Click();
+  EXPECT_TRUE(CrystalShopUI::IsOpened_DontWait);
+  Seconds(0.6);
+  ui().backBtn->Click();
+  EXPECT_FALSE(CrystalShopUI::IsOpened_DontWait);
+  EXPECT_TRUE(CrystalShopUI::IsOpened);  // still sliding down
+  Seconds(0.4);
+  EXPECT_FALSE(CrystalShopUI::IsOpened);
+  EXPECT_FALSE(ui().backBtn->gameObject().activeSelf());
 }
 
 }  // namespace

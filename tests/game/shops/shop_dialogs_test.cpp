@@ -2,6 +2,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
+#include "game/core/Scenes.h"
+#include "game/core/SkinController.h"
 #include "game/economy/MyRandom.h"
 #include "game/field/Cell.h"
 #include "game/field/Element.h"
@@ -10,6 +12,7 @@
 #include "game/shops/MessageBoxDestroyElement.h"
 #include "game/shops/MessageBoxNewElement.h"
 #include "game/shops/MessageBoxPopUpBuyElement.h"
+#include "game/shops/TileOffers.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/game/shops/shop_world.h"
 
@@ -171,6 +174,105 @@ TEST_F(ShopDialogsTest, TheElementOfferNeverShowsOnceTheShopWasOpened) {
   pop.btnBuy->Click();
   EXPECT_LT(resources().GetResourceValue(OtherElementType(pop.elementId.type)), before);
   EXPECT_EQ(shop().GetElementPurchaseCount(pop.elementId), 1);
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+// The alternative look, where the next tile to buy stands on the field itself.
+class PayCellTest : public ShopFixture {
+ protected:
+  static constexpr const char* SCENE = "main_alternative_look";
+  void SetUp() override {
+    world.beforeStart = [](eng::Engine& e) {
+      e.scenes.Register(SCENE, [](eng::Scene& scene) {
+        BuildMainScene(scene);
+        scene.FindObjectOfType<SkinController>(true)->skin = SkinController::SKINS::TAPWRIGHT;
+      });
+    };
+    world.sceneName = SCENE;
+    ShopFixture::SetUp();
+  }
+  Cell* PayCellOnField() {
+    for (int32_t y = -1; y < 12; ++y)
+      for (int32_t x = -1; x < 12; ++x)
+        if (Cell* c = world.field().GetCell(x, y); c && c->type == CellType::PayCell) return c;
+    return nullptr;
+  }
+  MessageBoxBuyTile& TapPayCell() {
+    PayCell* marker = world.game().payCellInstance ? world.game().payCellInstance->GetComponent<PayCell>() : nullptr;
+    EXPECT_NE(marker, nullptr);
+    if (marker) marker->OnClick();
+    world.Frames(2);
+    auto& dlg = *world.registry().WindowsManager()->Find<MessageBoxBuyTile>();
+    EXPECT_TRUE(dlg.IsOpened());
+    return dlg;
+  }
+  double Crystals() {
+    return resources().GetResourceValue(ElementType::Inanimate) + resources().GetResourceValue(ElementType::Life);
+  }
+};
+
+TEST_F(PayCellTest, AFullFieldGrowsAPayCellThatAVideoBuysFreeAndTheNextOneTakesItsPlace) {
+  world.FillField();
+  Balances(0, 0);
+  EXPECT_EQ(PayCellOnField(), nullptr);  // not affordable yet
+  Balances(1000, 1000);
+  Cell* pay = PayCellOnField();
+  ASSERT_NE(pay, nullptr);
+  EXPECT_EQ(world.prefs.GetInt(BuyTileAvailable::KEY, 0), 1);
+  const eng::Vector3Int first = pay->position;
+  const int32_t cells = world.field().GetNumberOfCells();
+
+  auto& dlg = TapPayCell();
+  ASSERT_TRUE(dlg.buttonAd->gameObject().activeSelf());
+  EXPECT_FALSE(dlg.buttonOk->gameObject().activeSelf());
+  Seconds(1);  // an advert has loaded
+  dlg.buttonAd->Click();
+  Seconds(FakeAdProvider().videoSeconds + 1);
+  EXPECT_FALSE(dlg.IsOpened());
+  EXPECT_GE(Crystals(), 2000);  // a video's tile costs nothing (the field earns meanwhile)
+  EXPECT_NE(world.field().GetCell(first)->type, CellType::PayCell);
+  EXPECT_NE(world.field().GetCell(first)->type, CellType::Invisible);
+  EXPECT_EQ(world.field().GetNumberOfCells(), cells + 1);
+  // The next pay cell stands at the next place, with its marker; there is only one.
+  Cell* next = PayCellOnField();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->position, first);
+  EXPECT_EQ(world.game().buyCell, next);
+  EXPECT_EQ(world.field().GetNumberOfCellsOfType(CellType::PayCell), 1);
+  // The balance changing again adds no second one.
+  Balances(900, 900);
+  EXPECT_EQ(world.field().GetNumberOfCellsOfType(CellType::PayCell), 1);
+  // Back in the game, the pay cell is still there to tap.
+  const eng::Vector3Int second = next->position;
+  world.Restart();
+  world.Frames(2);
+  ASSERT_NE(PayCellOnField(), nullptr);
+  EXPECT_EQ(PayCellOnField()->position, second);
+  EXPECT_EQ(world.field().GetNumberOfCellsOfType(CellType::PayCell), 1);
+  EXPECT_EQ(world.field().GetNumberOfCells(), cells + 1);
+  EXPECT_TRUE(TapPayCell().buttonAd->gameObject().activeSelf());
+}
+
+TEST_F(PayCellTest, WithoutAdvertsThePayCellIsBoughtForItsPrice) {
+  world.config().adsEnabled = false;
+  world.FillField();
+  Balances(1000, 1000);
+  ASSERT_NE(PayCellOnField(), nullptr);
+  const CrystalPrice price = shop().GetNextCellPrice();
+  const int32_t cells = world.field().GetNumberOfCells();
+  auto& dlg = TapPayCell();
+  EXPECT_FALSE(dlg.buttonAd->gameObject().activeSelf());
+  ASSERT_TRUE(dlg.buttonOk->interactable);
+  dlg.buttonOk->Click();
+  Seconds(0.5);
+  EXPECT_NEAR(Crystals(), 2000 - price.value, 1e-9);
+  EXPECT_EQ(world.field().GetNumberOfCells(), cells + 1);
+  EXPECT_EQ(world.field().GetNumberOfCellsOfType(CellType::PayCell), 1);
 }
 
 }  // namespace

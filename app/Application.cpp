@@ -179,6 +179,8 @@ bool Application::StartSteps() {
   backendUp_ = true;
   RegisterGameScenes(engine_->scenes);
   if (!engine_->scenes.LoadSceneNow(StartScene::SCENE_NAME)) return false;
+  // The window shows the start scene at once, before the main scene is built.
+  backend_->Render(*engine_);
   // The start scene loads the configuration and asks for the main scene; one
   // frame applies the change.
   for (int i = 0; i < 4 && engine_->scenes.Current()->name() != StartScene::MAIN_SCENE_NAME; ++i) {

@@ -13,6 +13,12 @@ AudioClipId HeadlessAudioDevice::LoadClip(const float* samples, size_t count, in
   return static_cast<AudioClipId>(clips_.size() - 1);
 }
 
+AudioClipId HeadlessAudioDevice::LoadClipLater(ClipRecipe recipe) {
+  if (recipe.count == 0 || recipe.sampleRate <= 0 || !recipe.make) return -1;
+  clips_.push_back(double(recipe.count) / recipe.sampleRate);
+  return static_cast<AudioClipId>(clips_.size() - 1);
+}
+
 double HeadlessAudioDevice::ClipDuration(AudioClipId clip) const { return ValidClip(clip) ? clips_[clip] : 0; }
 
 void HeadlessAudioDevice::ReleaseClip(AudioClipId clip) {

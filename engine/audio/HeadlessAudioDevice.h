@@ -18,6 +18,8 @@ class HeadlessAudioDevice final : public IAudioDevice {
   explicit HeadlessAudioDevice(const FrameClock& clock, TimeKind kind = TimeKind::Real);
 
   AudioClipId LoadClip(const float* samples, size_t count, int sampleRate) override;
+  // Keeps the recipe's length; the samples are never made.
+  AudioClipId LoadClipLater(ClipRecipe recipe) override;
   double ClipDuration(AudioClipId clip) const override;
   void ReleaseClip(AudioClipId clip) override;
   AudioVoiceId CreateVoice() override;

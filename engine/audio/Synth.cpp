@@ -111,7 +111,11 @@ float Envelope::At(double t, double length) const {
 }
 
 SynthBuffer::SynthBuffer(double seconds, int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 44100) {
-  samples_.assign(static_cast<size_t>(std::max(0.0, seconds) * rate_), 0.f);
+  samples_.assign(SampleCount(seconds, rate_), 0.f);
+}
+
+size_t SynthBuffer::SampleCount(double seconds, int sampleRate) {
+  return static_cast<size_t>(std::max(0.0, seconds) * (sampleRate > 0 ? sampleRate : 44100));
 }
 
 void SynthBuffer::Span(double start, double length, size_t& first, size_t& last) const {

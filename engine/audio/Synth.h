@@ -24,6 +24,8 @@ struct Envelope {
 class SynthBuffer {
  public:
   explicit SynthBuffer(double seconds, int sampleRate = 44100);
+  // How many samples a buffer of `seconds` holds.
+  static size_t SampleCount(double seconds, int sampleRate = 44100);
 
   // Adds a tone from `start` for `length` seconds whose pitch glides exponentially
   // from `fromHz` to `toHz`.

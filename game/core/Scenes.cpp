@@ -80,6 +80,7 @@
 #include "game/ui/SimpleMessageBox.h"
 #include "game/ui/WaitScreen.h"
 #include "game/ui/WindowsManager.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -89,6 +90,10 @@
 namespace qm {
 
 void BuildStartScene(eng::Scene& scene) {
+  // The first frame of a start: the sky the main screen's camera clears to.
+  auto& camera = scene.CreateObject("StartCamera");
+  camera.transform.localPosition = {0, 0, -10};
+  camera.AddComponent<eng::Camera>();
   auto& loaderObject = scene.CreateObject("GameConfigLoader");
   auto& loader = loaderObject.AddComponent<GameConfigLoader>();
   auto& start = scene.CreateObject("StartScene").AddComponent<StartScene>();

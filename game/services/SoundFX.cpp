@@ -6,9 +6,20 @@ using eng::Envelope;
 using eng::SynthBuffer;
 using eng::Wave;
 
+namespace {
+// The length of each recipe's buffer: a clip's length is known before it is made.
+constexpr double kPopSeconds = 0.16;
+constexpr double kThudSeconds = 0.3;
+constexpr double kChimeSeconds = 0.9;
+constexpr double kClickSeconds = 0.04;
+constexpr double kWhooshSeconds = 0.75;
+constexpr double kSlideSeconds = 0.14;
+constexpr double kPuffSeconds = 0.35;
+}  // namespace
+
 SynthBuffer GameSounds::Pop(float p) {
   // A bubble: a sine that jumps up quickly, a little body underneath, a tiny click of air.
-  SynthBuffer b(0.16, SAMPLE_RATE);
+  SynthBuffer b(kPopSeconds, SAMPLE_RATE);
   b.Tone(0, 0.14, 360 * p, 980 * p, 0.8f, Envelope{0.002, 0.004, 0.032, 0.03});
   b.Tone(0, 0.12, 190 * p, 150 * p, 0.3f, Envelope{0.002, 0, 0.03, 0.03});
   b.Noise(0, 0.03, 2600 * p, 1800 * p, 0.25f, Envelope{0.0005, 0, 0.005, 0.01}, 1.2, 7);
@@ -18,7 +29,7 @@ SynthBuffer GameSounds::Pop(float p) {
 
 SynthBuffer GameSounds::Thud(float p) {
   // A crate on soft ground: a low falling tone, a dull burst of noise and a faint wooden knock.
-  SynthBuffer b(0.3, SAMPLE_RATE);
+  SynthBuffer b(kThudSeconds, SAMPLE_RATE);
   b.Tone(0, 0.28, 125 * p, 48 * p, 0.9f, Envelope{0.002, 0.01, 0.07, 0.05});
   b.Noise(0, 0.14, 420 * p, 160 * p, 0.8f, Envelope{0.001, 0, 0.03, 0.03}, 0.8, 11);
   b.Tone(0.002, 0.07, 330 * p, 260 * p, 0.22f, Envelope{0.001, 0, 0.014, 0.02}, Wave::Triangle);
@@ -30,7 +41,7 @@ SynthBuffer GameSounds::Thud(float p) {
 SynthBuffer GameSounds::Chime(float p) {
   // Two bell notes a fifth apart; each note has the inharmonic partials of a small bell,
   // the upper ones dying away sooner.
-  SynthBuffer b(0.9, SAMPLE_RATE);
+  SynthBuffer b(kChimeSeconds, SAMPLE_RATE);
   const double notes[] = {1318.5 * p, 1975.5 * p};
   for (int i = 0; i < 2; ++i) {
     double t0 = 0.09 * i, f = notes[i], len = 0.8 - t0;
@@ -46,7 +57,7 @@ SynthBuffer GameSounds::Chime(float p) {
 
 SynthBuffer GameSounds::Click(float p) {
   // A light tick: a very short band of noise over a brief high tone.
-  SynthBuffer b(0.04, SAMPLE_RATE);
+  SynthBuffer b(kClickSeconds, SAMPLE_RATE);
   b.Noise(0, 0.015, 4200 * p, 2600 * p, 0.9f, Envelope{0.0003, 0, 0.003, 0.004}, 1.5, 3);
   b.Tone(0, 0.035, 1900 * p, 1500 * p, 0.35f, Envelope{0.0005, 0, 0.006, 0.01});
   b.Normalize(0.55f);
@@ -55,7 +66,7 @@ SynthBuffer GameSounds::Click(float p) {
 
 SynthBuffer GameSounds::Whoosh(float p) {
   // Air rushing past: two bands of noise that sweep up and swell in and out, and a low rumble.
-  SynthBuffer b(0.75, SAMPLE_RATE);
+  SynthBuffer b(kWhooshSeconds, SAMPLE_RATE);
   Envelope swell{0.28, 0.06, 0.16, 0.22};
   b.Noise(0, 0.72, 320 * p, 2400 * p, 1.0f, swell, 1.4, 21);
   b.Noise(0.03, 0.69, 700 * p, 3800 * p, 0.5f, swell, 2.0, 22);
@@ -67,7 +78,7 @@ SynthBuffer GameSounds::Whoosh(float p) {
 
 SynthBuffer GameSounds::Slide(float p) {
   // A pebble pushed over sand: a short rising band of noise and a faint tone under it.
-  SynthBuffer b(0.14, SAMPLE_RATE);
+  SynthBuffer b(kSlideSeconds, SAMPLE_RATE);
   b.Noise(0, 0.12, 900 * p, 2200 * p, 0.7f, Envelope{0.01, 0.01, 0.04, 0.03}, 1.1, 31);
   b.Tone(0, 0.1, 420 * p, 560 * p, 0.2f, Envelope{0.005, 0, 0.03, 0.03}, Wave::Triangle);
   b.Normalize(0.45f);
@@ -76,7 +87,7 @@ SynthBuffer GameSounds::Slide(float p) {
 
 SynthBuffer GameSounds::Puff(float p) {
   // Something blown away: a falling tone and a burst of breathy noise that sinks with it.
-  SynthBuffer b(0.35, SAMPLE_RATE);
+  SynthBuffer b(kPuffSeconds, SAMPLE_RATE);
   b.Tone(0, 0.3, 620 * p, 180 * p, 0.6f, Envelope{0.003, 0.01, 0.08, 0.06}, Wave::Triangle);
   b.Noise(0, 0.25, 3000 * p, 600 * p, 0.6f, Envelope{0.002, 0, 0.06, 0.05}, 0.9, 41);
   b.SoftClip();
@@ -85,9 +96,13 @@ SynthBuffer GameSounds::Puff(float p) {
 }
 
 namespace {
-void Add(eng::IAudioDevice* device, SoundFX& fx, const SynthBuffer& buffer) {
-  if (!device) return;
-  eng::AudioClipId id = device->LoadClip(buffer.samples().data(), buffer.samples().size(), buffer.sampleRate());
+// One variation of an effect, synthesised when the device needs its samples.
+void Add(eng::IAudioDevice* device, SoundFX& fx, double seconds, SynthBuffer (*recipe)(float), float pitch) {
+  eng::ClipRecipe r;
+  r.count = SynthBuffer::SampleCount(seconds, GameSounds::SAMPLE_RATE);
+  r.sampleRate = GameSounds::SAMPLE_RATE;
+  r.make = [recipe, pitch] { return recipe(pitch).samples(); };
+  eng::AudioClipId id = device->LoadClipLater(std::move(r));
   if (id >= 0) fx.variations.push_back(id);
 }
 }  // namespace
@@ -106,13 +121,13 @@ GameSounds GameSounds::Make(eng::IAudioDevice* device) {
   s.landing.pitchVariation = 0.05f;
   s.click.pitchVariation = 0.04f;
   if (!device) return s;
-  for (float p : {0.95f, 1.0f, 1.06f}) Add(device, s.merge, Pop(p));
-  for (float p : {0.96f, 1.04f}) Add(device, s.landing, Thud(p));
-  Add(device, s.crateOpen, Chime(1));
-  for (float p : {0.97f, 1.03f}) Add(device, s.click, Click(p));
-  Add(device, s.rocket, Whoosh(1));
-  for (float p : {0.97f, 1.04f}) Add(device, s.move, Slide(p));
-  Add(device, s.destroy, Puff(1));
+  for (float p : {0.95f, 1.0f, 1.06f}) Add(device, s.merge, kPopSeconds, &Pop, p);
+  for (float p : {0.96f, 1.04f}) Add(device, s.landing, kThudSeconds, &Thud, p);
+  Add(device, s.crateOpen, kChimeSeconds, &Chime, 1);
+  for (float p : {0.97f, 1.03f}) Add(device, s.click, kClickSeconds, &Click, p);
+  Add(device, s.rocket, kWhooshSeconds, &Whoosh, 1);
+  for (float p : {0.97f, 1.04f}) Add(device, s.move, kSlideSeconds, &Slide, p);
+  Add(device, s.destroy, kPuffSeconds, &Puff, 1);
   return s;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A sound effect: its clips (one is picked at random per play), the designer's
 // pitch variation (kept, not applied) and how many plays of it may sound at
-// once. The game makes its own effects when it starts: GameSounds synthesises
-// them into the engine's sound device, so the game ships no audio files.
+// once. The game makes its own effects: GameSounds hands their recipes to the
+// engine's sound device, which synthesises them when it needs the samples, so
+// the game ships no audio files and a start does not wait for them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,8 +33,8 @@ class GameSounds {
   SoundFX move;       // a soft slide when an element moves to another cell
   SoundFX destroy;    // a falling puff when an element is thrown away
 
-  // Synthesises every effect into `device`. Without a device the effects exist
-  // with no clips (nothing sounds).
+  // Gives every effect's recipes to `device` (it makes them when it needs them).
+  // Without a device the effects exist with no clips (nothing sounds).
   static GameSounds Make(eng::IAudioDevice* device);
   // Gives the clips back to the device.
   void Release(eng::IAudioDevice* device);

@@ -1,7 +1,8 @@
-// Sound through SDL_mixer on the dummy audio driver (no sound card), and the
-// game's synthesised effects: short, not silent, within range, no clicks.
+// Sound through SDL's audio callback on the dummy audio driver (no sound card),
+// and the game's synthesised effects: short, not silent, within range, no clicks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +64,40 @@ TEST_F(SdlAudioTest, ClipsPlayOnVoicesForTheirLengthAndCanBeStopped) {
   EXPECT_FALSE(device->IsPlaying(a)) << "releasing a clip stops its voices";
   EXPECT_FALSE(device->Play(a, clip));
   EXPECT_EQ(device->LoadClip(nullptr, 10, 44100), -1);
+}
+
+TEST_F(SdlAudioTest, ARecipeIsMadeOnceByTheWorkerOrTheFirstPlayAndThenSounds) {
+  std::string error;
+  auto device = SdlAudioDevice::Open(error);
+  ASSERT_TRUE(device) << error;
+  std::atomic<int> runs{0};
+  auto recipe = [&runs](double seconds) {
+    return ClipRecipe{SynthBuffer::SampleCount(seconds), 44100, [&runs, seconds] {
+                        ++runs;
+                        SynthBuffer b(seconds);
+                        b.Tone(0, seconds, 440, 440, 0.5f, Envelope{0.005, 0.05, 0.1, 0.01});
+                        return b.samples();
+                      }};
+  };
+  AudioClipId early = device->LoadClipLater(recipe(0.1));
+  AudioClipId later = device->LoadClipLater(recipe(0.2));
+  ASSERT_GE(early, 0);
+  ASSERT_GE(later, 0);
+  EXPECT_NEAR(device->ClipDuration(later), 0.2, 1e-4) << "the length is known before the samples";
+  AudioVoiceId v = device->CreateVoice();
+  ASSERT_TRUE(device->Play(v, later)) << "a play does not wait for the worker's turn";
+  EXPECT_TRUE(device->ClipMade(later));
+  EXPECT_TRUE(device->IsPlaying(v));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while ((device->IsPlaying(v) || !device->ClipMade(early)) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(device->IsPlaying(v));
+  EXPECT_TRUE(device->ClipMade(early)) << "the worker makes the rest by itself";
+  ASSERT_TRUE(device->Play(v, early));
+  EXPECT_EQ(runs.load(), 2) << "each recipe runs once";
+  device->ReleaseClip(early);
+  EXPECT_FALSE(device->IsPlaying(v));
+  EXPECT_FALSE(device->ClipMade(early));
 }
 
 TEST_F(SdlAudioTest, TheWindowOpensSoundWhenItCanAndSaysSoOnceWhenItCannot) {

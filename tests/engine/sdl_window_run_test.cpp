@@ -87,6 +87,27 @@ TEST_F(WindowRunTest, TheDriverRunsInTheWindowAndItsScreenshotShowsTheGame) {
   EXPECT_NE(Err().find("line 2: "), std::string::npos) << Err();
 }
 
+TEST_F(WindowRunTest, AStartShowsAFrameBeforeTheGameAndLoadsTheImageLibraryOnlyToRasterise) {
+  fs::path script = dir / "script.txt";
+  std::ofstream(script) << "frames 1\n";  // the first frame makes every picture at its size
+  struct Case {
+    const char* run;
+    bool rasterises;  // the picture cache is empty on the first run, warm on the second
+  };
+  for (const Case& c : {Case{"first", true}, Case{"second", false}}) {
+    ASSERT_EQ(Run("--trace --data-dir '" + (dir / c.run).string() + "' --script '" + script.string() + "'"), 0)
+        << Err();
+    const std::string err = Err();
+    size_t firstFrame = err.find("SDL BACKEND: first frame presented");
+    size_t gameBuilt = err.find("SCREEN: ");  // the main screen fits itself to the window
+    ASSERT_NE(firstFrame, std::string::npos) << c.run << "\n" << err;
+    ASSERT_NE(gameBuilt, std::string::npos) << c.run << "\n" << err;
+    EXPECT_LT(firstFrame, gameBuilt) << c.run << ": the start scene is on the screen before the game is built";
+    EXPECT_EQ(err.find("SDL BACKEND: loaded SDL2_image") != std::string::npos, c.rasterises) << c.run << "\n" << err;
+    EXPECT_EQ(err.find("SDL BACKEND: rasterised") != std::string::npos, c.rasterises) << c.run;
+  }
+}
+
 TEST_F(WindowRunTest, TheWindowRunQuitsAsThePlayerWouldWhenTheSystemAsks) {
   std::string cmd = std::string("exec env SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ") +
                     "XDG_CACHE_HOME='" + (dir / "cache").string() + "' '" + QM_BINARY + "' --data-dir '" +

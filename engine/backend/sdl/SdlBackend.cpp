@@ -1,11 +1,10 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -214,7 +213,6 @@ bool SdlBackend::Init(Engine& engine) {
                (vsync_ && !software_ ? " with vsync" : ", frames capped at 60 a second"));
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  IMG_Init(IMG_INIT_PNG);
   pictures_ = std::make_unique<SdlPictures>(renderer_, engine.data.Root());
   pictures_->SetFonts(fonts_);
   std::filesystem::path cacheDir = options_.pictureCache ? *options_.pictureCache : PictureCache::DefaultDir();
@@ -615,8 +613,9 @@ bool SdlBackend::SavePixels(const std::string& file) {
   if (!s) return false;
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0;
   if (!ok) Log::Error(std::string("SDL BACKEND: cannot read the frame: ") + SDL_GetError());
-  if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
-    Log::Error("SDL BACKEND: cannot write " + file + ": " + IMG_GetError());
+  ImageLibrary* images = ok ? ImageLibrary::Get() : nullptr;
+  if (ok && (!images || !images->SavePng(s, file.c_str()))) {
+    if (images) Log::Error("SDL BACKEND: cannot write " + file + ": " + SDL_GetError());
     ok = false;
   }
   SDL_FreeSurface(s);

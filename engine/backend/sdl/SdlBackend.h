@@ -2,7 +2,8 @@
 // The real window: an SDL window and renderer that draw the world's tile layers
 // and sprites through the main camera, then the overlay list (the UI) on top;
 // mouse, touch and keys become the engine's pointer and key events; window and
-// application notices become focus and pause; SDL_mixer plays the sounds.
+// application notices become focus and pause; SDL's audio callback plays the
+// sounds.
 //
 // The window is 720 x 1280 by default, resizable (portrait or landscape) and
 // high-DPI aware: the engine's screen is the drawable size in pixels. Frames are

@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/SdlPictures.h"
 
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/log/Log.h"
 
 namespace eng {
@@ -294,11 +294,12 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
       }
     }
     {
-      SDL_RWops* rw = SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size()));
-      s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+      ImageLibrary* images = ImageLibrary::Get();
+      SDL_RWops* rw = images ? SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())) : nullptr;
+      s = rw ? images->LoadSizedSvg(rw, w, h) : nullptr;
       if (rw) SDL_RWclose(rw);
       if (!s) {
-        Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + IMG_GetError());
+        if (images) Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + SDL_GetError());
         e.kind = Entry::Missing;
         e.svg.clear();
         return nullptr;

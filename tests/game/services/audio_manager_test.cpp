@@ -46,6 +46,26 @@ TEST_F(AudioManagerTest, ThreePlayersAtOnceAndTheGamesEffectsAreMade) {
   EXPECT_EQ(audio.Sounds().Find("nothing"), nullptr);
 }
 
+TEST_F(AudioManagerTest, EachEffectLastsAsLongAsItsRecipeMakesIt) {
+  // The clips are recipes the device makes later: the length it is told up front
+  // must be the length the recipe really synthesises.
+  GameSounds sounds = GameSounds::Make(&device);
+  struct Case {
+    const char* name;
+    eng::SynthBuffer made;
+  };
+  const Case cases[] = {{"merge", GameSounds::Pop()},     {"landing", GameSounds::Thud()},
+                        {"crate_open", GameSounds::Chime()}, {"click", GameSounds::Click()},
+                        {"rocket", GameSounds::Whoosh()},  {"move", GameSounds::Slide()},
+                        {"destroy", GameSounds::Puff()}};
+  for (const Case& c : cases) {
+    const SoundFX* fx = sounds.Find(c.name);
+    ASSERT_NE(fx, nullptr) << c.name;
+    ASSERT_FALSE(fx->variations.empty()) << c.name;
+    for (eng::AudioClipId id : fx->variations) EXPECT_DOUBLE_EQ(device.ClipDuration(id), c.made.Duration()) << c.name;
+  }
+}
+
 TEST_F(AudioManagerTest, WithSoundOffNothingPlaysAndNoPlayerIsMade) {
   AudioManager audio(&events, &device);
   audio.enabled = false;

@@ -489,6 +489,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
       lock.fd = -1;
       store->fileId_ = FileIdentity(file);
       store->recoveryNote_ = recoveryNote;
+      store->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
+      if (store->readOnly_)
+        Log::Error(std::string(kPrefix) + file.string() +
+                   " can only be read; the progress is kept in memory until it can be written");
       for (auto& [key, value] : salvaged) store->Put(key, value);
       if (!salvaged.empty()) store->Commit();
       return store;
@@ -653,6 +657,7 @@ bool SqlitePreferenceStore::Commit() {
   if (!db_ && !lost_) return false;
   if (PendingWrites() == 0) return true;
   if (!EnsureOwnFile()) return false;
+  if (readOnly_) ReopenIfWritable();
 
   auto run = [this](sqlite3_stmt* s) {
     int rc = sqlite3_step(s);
@@ -683,6 +688,7 @@ bool SqlitePreferenceStore::Commit() {
     std::string error = ErrorText(db_, rc);
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
     failureReason_ = PlainReason(rc);
+    if ((rc & 0xff) == SQLITE_READONLY) readOnly_ = true;
     if (failedCommits_++ == 0)
       Log::Error(std::string(kPrefix) + "could not save " + std::to_string(PendingWrites()) + " changes to " +
                  file_.string() + ": " + error + "; keeping them and trying again every frame");
@@ -763,6 +769,39 @@ bool SqlitePreferenceStore::EnsureOwnFile() {
   Log::Info(std::string(kPrefix) + "made " + file_.string() + " again with " + std::to_string(cache_.size()) +
             " values");
   return true;
+}
+
+void SqlitePreferenceStore::ReopenIfWritable() {
+  const double now = SteadySeconds();
+  if (now - lastReopenTry_ < 1.0 || ::access(file_.c_str(), W_OK) != 0) return;
+  lastReopenTry_ = now;
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) return;
+  // SQLite gives the side files it makes the mode of the file: made while the file
+  // was read-only, they stay so once it is writable again, and the file would still
+  // open read-only. They are this game's own (it holds the folder), so they take
+  // the file's mode back.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = file_.string() + suffix;
+    if (!Exists(side) || ::access(side.c_str(), W_OK) == 0) continue;
+    if (::chmod(side.c_str(), st.st_mode & 07777) != 0 || ::access(side.c_str(), W_OK) != 0) return;
+  }
+  sqlite3* db = nullptr;
+  Cache ignored;
+  std::string reason;
+  if (OpenChecked(file_, &db, ignored, reason) != Verdict::Ok) return;
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    sqlite3_close_v2(db);
+    return;
+  }
+  Close(false);
+  db_ = db;
+  readOnly_ = false;
+  if (!Prepare()) {
+    lost_ = true;  // the next commit writes the whole progress to a new file
+    return;
+  }
+  Log::Info(std::string(kPrefix) + file_.string() + " can be written again; saving the progress kept in memory");
 }
 
 bool SqlitePreferenceStore::RecordFailure(const std::string& reason, const std::string& detail) {

@@ -31,7 +31,9 @@
 // next frame end tries again. Before every commit the store checks that the file
 // is still the one it opened; when it was deleted or replaced, the whole
 // progress held in memory is written to a new file at once (a replacement is
-// kept as prefs.sqlite3.replaced-<stamp>).
+// kept as prefs.sqlite3.replaced-<stamp>). A file that could only be read at
+// opening (its mode, its owner) fails every commit as read-only, and the store
+// opens it again for writing as soon as it can be written.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -135,6 +137,9 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   // and marks every value for the next commit (false when that is impossible).
   bool EnsureOwnFile();
   bool RecordFailure(const std::string& reason, const std::string& detail);
+  // Opened while the file could only be read: once it can be written again, opens
+  // it anew (read-write) so that the progress held in memory reaches it.
+  void ReopenIfWritable();
   void Put(const std::string& key, PrefValue value);
   bool Commit();
   void Checkpoint();
@@ -158,6 +163,8 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   int lockFd_ = -1;
   std::optional<std::pair<uint64_t, uint64_t>> fileId_;  // device and inode of the open file
   bool lost_ = false;
+  bool readOnly_ = false;        // the connection can only read the file
+  double lastReopenTry_ = -1e9;  // steady seconds of the last try to open it for writing
   std::string recoveryNote_;
   double backupInterval_ = BACKUP_INTERVAL_SECONDS;
   double lastBackup_ = -1;  // steady seconds of the last backup; -1 before the first commit

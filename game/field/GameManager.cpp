@@ -176,6 +176,7 @@ void GameManager::Update() {
     }
     if (waitAddBox > 0) waitAddBox -= static_cast<float>(dt);
   }
+  KeepPlayStampFresh();
   if (config && config->analyticsEnabled && hooks.analyticsUpdate) hooks.analyticsUpdate();
   if (engine().input.GetKeyDown(eng::Key::Escape)) {
     if (hooks.dialogShown && hooks.dialogShown()) {
@@ -453,6 +454,17 @@ void GameManager::storeLastPlayTime() {
   const eng::IWallClock* clock = engine().wallClock;
   if (!prefs || !clock) return;
   prefs->SetString(LAST_PLAY_TIME, ClockHighWater(prefs, clock).Now().ToString());
+  playStampAge_ = 0;
+}
+
+// Focus loss and quitting store the last play time, but a process that is ended
+// without either (killed, a crash, the power) would otherwise pay for the time
+// played since then as if it had been away. Before the time away has been counted
+// the stored moment must stay as it is, or the absence would be lost.
+void GameManager::KeepPlayStampFresh() {
+  if (!awayCounted_ || !hasFocus_ || paused_) return;
+  playStampAge_ += engine().time.UnscaledDeltaTime();
+  if (playStampAge_ >= PLAY_STAMP_PERIOD) storeLastPlayTime();
 }
 
 void GameManager::CountOfflineEarnings() {
@@ -462,6 +474,7 @@ void GameManager::CountOfflineEarnings() {
   }
   double t = getLastPlayTime();
   timeSinceLastSave = t;
+  awayCounted_ = true;
   if (t > OFFLINE_MIN_SECONDS) {
     if (resourceManager) resourceManager->CountOfflineEarnings(t);
     timeSinceLastSave = 0;
@@ -516,6 +529,7 @@ void GameManager::OnRewardedVideoLoaded() {
 // --- Application notices -----------------------------------------------------------------
 
 void GameManager::OnApplicationFocus(bool hasFocus) {
+  hasFocus_ = hasFocus;
   if (hasFocus) {
     engine().time.SetTimeScale(1);
     CountOfflineEarnings();
@@ -527,6 +541,7 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
+  paused_ = paused;
   if (hooks.analyticsPause) hooks.analyticsPause(paused);
   if (eventManager) eventManager->TriggerEvent(paused ? GameEvent_APPLICATION_PAUSE : GameEvent_APPLICATION_UNPAUSE);
 }

@@ -54,6 +54,10 @@ class GameManager : public eng::Component {
   static constexpr const char* TUTORIAL_COMPLETE = "tutorial_complete";
   // Absences of at most this many seconds pay no offline earnings.
   static constexpr double OFFLINE_MIN_SECONDS = 60;
+  // While the game is in front, the last play time is stored again this often
+  // (seconds of real time), so that a process ended without quitting pays offline
+  // earnings only from about the moment it stopped.
+  static constexpr double PLAY_STAMP_PERIOD = 1.0;
   // From this many standard chests since the last bonus chest on, a chest may become one.
   static constexpr int32_t BONUS_CHEST_MIN_COUNTER = 15;
   // Random streams of the crate draws.
@@ -205,6 +209,10 @@ class GameManager : public eng::Component {
   void OnLoadingCompleted() { loadComplete = true; }
 
  private:
+  // Stores the last play time again once PLAY_STAMP_PERIOD has passed, while the
+  // game plays in front and the start's offline earnings have been counted.
+  void KeepPlayStampFresh();
+
   void TakeServices();
   void WireFieldHooks();
   void RunConsentStep();
@@ -218,6 +226,12 @@ class GameManager : public eng::Component {
   IConsentService* consent_ = nullptr;
   bool consentDone_ = false;
   bool listensRewardedVideo_ = false;
+  // The last play time is kept fresh only once the time away has been counted at
+  // start (or after coming back), and only while the game has the focus and runs.
+  bool awayCounted_ = false;
+  bool hasFocus_ = true;
+  bool paused_ = false;
+  double playStampAge_ = 0;
 };
 
 }  // namespace qm

@@ -8,7 +8,13 @@
 #    dialog shows; its close button takes the amounts as they are;
 #  - the game started again after three hours away (the player left, the system
 #    ended the process): the dialog shows again; a video pays twice as much.
-# An absence of a minute or less shows nothing.
+# An absence of a minute or less shows nothing. A game killed without quitting or
+# losing the focus pays only for the time it was not running, never for the time
+# played before the kill (t seconds away pay the income of t + 60 s: half the
+# income of t/60 + 1 minutes, doubled):
+#  - 90 s of play, killed and started again at once: nothing;
+#  - 30 s more, the game stopped for 30 minutes (no frames), killed and started:
+#    the earnings of 1800 s, not of 1830 s or more.
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
@@ -47,6 +53,18 @@ dump
 click MessageBoxOfflineEarnings/btnX2
 wait 6
 dump
+wait 90
+kill
+wait 1
+dump
+wait 30
+clock 1800
+kill
+wait 1
+dump
+click MessageBoxOfflineEarnings/btnClose
+wait 1
+dump
 S
 "$bin" --headless --data-dir "$dir/data" --seed 3 --script "$dir/play.script" > "$dir/out" 2> "$dir/err" ||
   fail "the script failed: $(cat "$dir/err")"
@@ -55,8 +73,8 @@ grep -q 'not interactable' "$dir/err" && fail "a click missed: $(cat "$dir/err")
 python3 - "$dir/out" <<'PY' || exit 1
 import json, sys
 dumps = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{\"time\"")]
-assert len(dumps) == 6, len(dumps)
-start, short, back, taken, restarted, watched = dumps
+assert len(dumps) == 9, len(dumps)
+start, short, back, taken, restarted, watched, played, away, taken_away = dumps
 def fail(msg):
     print("FAIL:", msg); sys.exit(1)
 dlg = "MessageBoxOfflineEarnings"
@@ -79,5 +97,15 @@ if restarted["dialogs"] != [dlg]:
 check(restarted, watched, 2, "the video")
 if dlg in watched["dialogs"]:
     fail("the dialog stayed open after the video")
+if dlg in played["dialogs"]:
+    fail("the 90 s played before the kill were paid as time away")
+if away["dialogs"] != [dlg]:
+    fail(f"30 minutes away after a kill: dialogs {away['dialogs']}")
+# Up to a second more than 1800 s (the play time is kept a second fresh), plus
+# whole profit ticks of the second after the close.
+for kind, income, tick in (("Life", 0.4, 4), ("Inanimate", 0.2, 2)):
+    got = taken_away["resources"][kind] - away["resources"][kind]
+    if not any(1860 * income - 1e-3 <= got - n * tick <= 1861 * income + 1e-3 for n in range(3)):
+        fail(f"after a kill: paid {got} {kind}, not the earnings of 1800 s away")
 PY
 echo "offline earnings ok"

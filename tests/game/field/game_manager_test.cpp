@@ -298,6 +298,67 @@ TEST_F(GameManagerTest, StartUpCountsOfflineEarningsOnceTheConsentStepCompletes)
   EXPECT_EQ(offline, 1);
 }
 
+// A consent service whose form stays open until the test closes it.
+struct HeldConsent : IConsentService {
+  Completion pending;
+  void RequestConsentInfoUpdate(bool, Completion done) override { done(""); }
+  bool CanRequestAds() const override { return false; }
+  void LoadAndShowConsentFormIfRequired(Completion done) override { pending = std::move(done); }
+};
+
+// A process ended without quitting (killed, crashed) stores nothing on its way out:
+// the last play time must already be about as fresh as the moment it stopped, but
+// must never move before the time away has been counted, nor while the game is not
+// in front.
+TEST_F(GameManagerTest, AGameEndedWithoutQuittingPaysOfflineEarningsOnlyForTheTimeItWasNotRunning) {
+  auto stampAge = [&] {
+    auto stored = DateTimeStamp::TryParse(world.Str("last_play_time"));
+    EXPECT_TRUE(stored);
+    return stored ? DateTimeStamp::SecondsBetween(*stored, DateTimeStamp::NowLocal(world.clock)) : -1;
+  };
+  int offline = 0;
+  HeldConsent* holding = nullptr;
+  UseProbeScene(world, [&](GameManager& gm) {
+    if (holding) gm.SetConsentService(holding);
+    auto* bus = GlobalDataManager::Of(gm.engine())->EventManager();
+    bus->StartListening(GameEvent_GIVE_OFFLINE_EARNINGS, ListenerKey::Of(&offline, "n"),
+                        MyEvent::Empty([&] { ++offline; }));
+  });
+  world.StartReturning();
+  world.Frames(75 * 60);  // more than the minute that pays
+  EXPECT_LE(stampAge(), GameManager::PLAY_STAMP_PERIOD + 1e-6);
+  world.Stop();
+  world.Start();
+  world.Frames(2);
+  EXPECT_EQ(offline, 0) << "the time played was paid as time away";
+
+  // Time away is counted once the consent form closes; until then the moment stays.
+  world.Frames(30);
+  world.Stop();
+  world.clock.Advance(600);
+  HeldConsent consent;
+  holding = &consent;
+  world.Start();
+  world.Frames(120);
+  ASSERT_TRUE(consent.pending);
+  EXPECT_GE(stampAge(), 600);
+  consent.pending("");
+  EXPECT_EQ(offline, 1);
+
+  // Frames that run while the game is not in front leave the moment as it was.
+  for (bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "paused" : "focus lost");
+    world.Frames(120);
+    if (pause) world.engine().NotifyPause(true);
+    else world.engine().NotifyFocus(false);
+    const std::string left = world.Str("last_play_time");
+    world.Frames(90 * 60);
+    EXPECT_EQ(world.Str("last_play_time"), left);
+    if (pause) world.engine().NotifyPause(false);
+    else world.engine().NotifyFocus(true);
+  }
+}
+
 TEST_F(GameManagerTest, FirstRewardedVideoCountsOnlyForAReturningPlayer) {
   struct Case {
     int tutorialComplete;

@@ -64,6 +64,7 @@ void MessageBoxOfflineEarnings::Show(const DialogParams* param) {
   if (!(life >= MIN_EARNINGS) && !(inanimate >= MIN_EARNINGS)) {
     // Nothing worth showing: the dialog leaves the queue at once.
     lifeCrystalsEarnings = inanimateCrystalsEarnings = 0;
+    if (resourceManager) resourceManager->ForgetPendingOfflineEarnings();
     MarkPaid();
     MessageBox::Show(param);
     Close(true);
@@ -116,6 +117,7 @@ void MessageBoxOfflineEarnings::PayReward(RewardWay way) {
   if (way == RewardWay::Offer) factor = COIN_OFFER_FACTOR;
   resourceManager->AddResourceValue(ElementType::Life, lifeCrystalsEarnings * factor);
   resourceManager->AddResourceValue(ElementType::Inanimate, inanimateCrystalsEarnings * factor);
+  resourceManager->ForgetPendingOfflineEarnings();  // in the same commit as the balances
   FlyToCounter(FXManager::eCurrencyType::Life, lifeCrystalsEarnings * factor);
   FlyToCounter(FXManager::eCurrencyType::Inanimate, inanimateCrystalsEarnings * factor);
 }

@@ -8,6 +8,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/economy/DateTimeStamp.h"
+#include "game/persistence/SaveFormats.h"
 
 namespace qm {
 
@@ -186,6 +187,48 @@ void ResourceManager::ApplyOfflineEarnings() {
     if (r->offlineEarnings == 0) continue;
     if (r->SetValue(r->value() + r->offlineEarnings, "ApplyOfflineEarnings")) r->offlineEarnings = 0;
   }
+}
+
+void ResourceManager::KeepPendingOfflineEarnings() {
+  if (!services_.prefs) return;
+  SaveJsonValue record = SaveJsonValue::object();
+  for (const auto& [type, r] : hashedResources)
+    if (r->offlineEarnings > 0) record[KindName(type)] = r->offlineEarnings;
+  if (record.empty())
+    services_.prefs->DeleteKey(PENDING_OFFLINE_KEY);
+  else
+    services_.prefs->SetString(PENDING_OFFLINE_KEY, SaveJson::Dump(record));
+}
+
+void ResourceManager::ForgetPendingOfflineEarnings() {
+  if (services_.prefs) services_.prefs->DeleteKey(PENDING_OFFLINE_KEY);
+}
+
+bool ResourceManager::TakeBackPendingOfflineEarnings() {
+  if (!services_.prefs || !services_.prefs->HasKey(PENDING_OFFLINE_KEY)) return false;
+  const std::string text = services_.prefs->GetString(PENDING_OFFLINE_KEY);
+  std::string error;
+  auto record = SaveJson::Parse(text, error);
+  if (!record || !record->is_object()) {
+    eng::Log::Error(std::string(PREFIX) + "the offline earnings kept in \"" + PENDING_OFFLINE_KEY +
+                    "\" are unreadable (" + (record ? "not an object" : error) + "); they are dropped");
+    ForgetPendingOfflineEarnings();
+    return false;
+  }
+  bool any = false;
+  for (auto& [type, r] : hashedResources) {
+    auto it = record->find(KindName(type));
+    if (it == record->end()) continue;
+    const double amount = it->is_number() ? it->get<double>() : -1;
+    if (!std::isfinite(amount) || amount < 0) {
+      eng::Log::Error(std::string(PREFIX) + "the offline earnings kept for " + KindName(type) + " (" + it->dump() +
+                      ") are not an amount; they are dropped");
+      continue;
+    }
+    r->offlineEarnings += amount;
+    any = any || amount > 0;
+  }
+  return any;
 }
 
 void ResourceManager::SaveResource(ElementType type) {

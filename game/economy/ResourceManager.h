@@ -29,6 +29,8 @@ class ResourceManager : public eng::Component {
   // The VIP benefit every player has doubles the amounts shown and paid.
   static constexpr double OFFLINE_VIP_MULTIPLIER = 2;
   static constexpr const char* LAST_SAVE_TIME_KEY = "last_save_time";
+  // Offline earnings counted and not yet taken: {"Inanimate": amount, "Life": amount}.
+  static constexpr const char* PENDING_OFFLINE_KEY = "offline_earnings_pending";
 
   // What the manager needs from the rest of the game; everything may stay empty.
   struct Services {
@@ -84,6 +86,14 @@ class ResourceManager : public eng::Component {
   void CountOfflineEarnings(double time);
   // Adds every pending amount to its balance (OnChange, no bus event) and clears it.
   void ApplyOfflineEarnings();
+  // The pending amounts wait in the store until the player takes them, so that a
+  // game ended while they are on offer (killed, crashed) offers them again at its
+  // next start: Keep writes every kind's pending amount, Forget drops the record once
+  // they are paid, and TakeBack adds the record's amounts to what is pending now
+  // (true when it held any; a malformed record is logged and dropped).
+  void KeepPendingOfflineEarnings();
+  void ForgetPendingOfflineEarnings();
+  bool TakeBackPendingOfflineEarnings();
 
   // Writes the balance of `type` under its kind's name, then the save time.
   void SaveResource(ElementType type);

@@ -474,11 +474,18 @@ void GameManager::CountOfflineEarnings() {
   }
   double t = getLastPlayTime();
   timeSinceLastSave = t;
+  const bool firstCount = !awayCounted_;
   awayCounted_ = true;
-  if (t > OFFLINE_MIN_SECONDS) {
+  bool offer = t > OFFLINE_MIN_SECONDS;
+  if (offer) {
     if (resourceManager) resourceManager->CountOfflineEarnings(t);
     timeSinceLastSave = 0;
     storeLastPlayTime();
+  }
+  // Earnings offered before the game last ended and never taken are offered again.
+  if (firstCount && resourceManager && resourceManager->TakeBackPendingOfflineEarnings()) offer = true;
+  if (offer) {
+    if (resourceManager) resourceManager->KeepPendingOfflineEarnings();
     if (eventManager) eventManager->TriggerEvent(GameEvent_GIVE_OFFLINE_EARNINGS);
   }
 }

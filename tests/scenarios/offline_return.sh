@@ -14,7 +14,8 @@
 # income of t/60 + 1 minutes, doubled):
 #  - 90 s of play, killed and started again at once: nothing;
 #  - 30 s more, the game stopped for 30 minutes (no frames), killed and started:
-#    the earnings of 1800 s, not of 1830 s or more.
+#    the earnings of 1800 s, not of 1830 s or more; killed again while they are
+#    on offer, the next start offers them again; once taken, never again.
 set -euo pipefail
 bin=$1; dir=$2
 rm -rf "$dir"; mkdir -p "$dir"
@@ -62,7 +63,13 @@ clock 1800
 kill
 wait 1
 dump
+kill
+wait 1
+dump
 click MessageBoxOfflineEarnings/btnClose
+wait 1
+dump
+kill
 wait 1
 dump
 S
@@ -73,8 +80,8 @@ grep -q 'not interactable' "$dir/err" && fail "a click missed: $(cat "$dir/err")
 python3 - "$dir/out" <<'PY' || exit 1
 import json, sys
 dumps = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{\"time\"")]
-assert len(dumps) == 9, len(dumps)
-start, short, back, taken, restarted, watched, played, away, taken_away = dumps
+assert len(dumps) == 11, len(dumps)
+start, short, back, taken, restarted, watched, played, away, offered, taken_away, after = dumps
 def fail(msg):
     print("FAIL:", msg); sys.exit(1)
 dlg = "MessageBoxOfflineEarnings"
@@ -101,11 +108,17 @@ if dlg in played["dialogs"]:
     fail("the 90 s played before the kill were paid as time away")
 if away["dialogs"] != [dlg]:
     fail(f"30 minutes away after a kill: dialogs {away['dialogs']}")
+if offered["dialogs"] != [dlg]:
+    fail(f"killed while the earnings were on offer: dialogs {offered['dialogs']}")
+if dlg in after["dialogs"]:
+    fail("the earnings were offered again after they were taken")
 # Up to a second more than 1800 s (the play time is kept a second fresh), plus
 # whole profit ticks of the second after the close.
 for kind, income, tick in (("Life", 0.4, 4), ("Inanimate", 0.2, 2)):
-    got = taken_away["resources"][kind] - away["resources"][kind]
+    got = taken_away["resources"][kind] - offered["resources"][kind]
     if not any(1860 * income - 1e-3 <= got - n * tick <= 1861 * income + 1e-3 for n in range(3)):
         fail(f"after a kill: paid {got} {kind}, not the earnings of 1800 s away")
+    if not 0 <= after["resources"][kind] - taken_away["resources"][kind] <= 2 * tick:
+        fail(f"{kind} paid again after the kill: {taken_away['resources'][kind]} -> {after['resources'][kind]}")
 PY
 echo "offline earnings ok"

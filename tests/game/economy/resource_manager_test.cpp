@@ -458,5 +458,52 @@ TEST_F(ResourceManagerTest, ApplyingPaysEveryPendingAmountOnceWithoutABusEvent) 
   EXPECT_EQ(events, 0);
 }
 
+// Earnings on offer survive the game ending before they are taken: kept, taken back
+// on top of what is pending at the next start, and forgotten once paid. A record that
+// is not what the game writes is logged and pays nothing.
+TEST_F(ResourceManagerTest, PendingOfflineEarningsAreKeptUntilTakenAndABadRecordPaysNothing) {
+  {
+    auto m = Make();
+    income[ElementType::Inanimate] = 1;
+    income[ElementType::Life] = 2;
+    m->CountOfflineEarnings(600);
+    m->KeepPendingOfflineEarnings();
+  }
+  auto again = Make();
+  income[ElementType::Life] = 0;
+  again->CountOfflineEarnings(600);  // a new absence adds to what was on offer
+  ASSERT_TRUE(again->TakeBackPendingOfflineEarnings());
+  const double once = ResourceManager::OfflineEarningsFor(1, 600);
+  EXPECT_DOUBLE_EQ(again->GetResourceEarningsValue(ElementType::Inanimate), 2 * once);
+  EXPECT_DOUBLE_EQ(again->GetResourceEarningsValue(ElementType::Life), 2 * once);
+  again->ForgetPendingOfflineEarnings();
+  EXPECT_EQ(Stored(ResourceManager::PENDING_OFFLINE_KEY), "<absent>");
+  EXPECT_FALSE(Make()->TakeBackPendingOfflineEarnings());
+
+  struct Case {
+    const char* record;
+    double life;  // taken back
+    int logLines;
+  } cases[] = {
+      {"not json", 0, 1},
+      {"[1,2]", 0, 1},
+      {R"({"Life":-5})", 0, 1},
+      {R"({"Life":"12"})", 0, 1},
+      {R"({"Life":1e999})", 0, 1},
+      {R"({"Life":7,"Inanimate":null})", 7, 1},
+      {R"({"Sand":7})", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    prefs.SetString(ResourceManager::PENDING_OFFLINE_KEY, c.record);
+    auto m = Make();
+    eng::LogCapture log;
+    EXPECT_EQ(m->TakeBackPendingOfflineEarnings(), c.life > 0);
+    EXPECT_EQ(m->GetResourceEarningsValue(ElementType::Life), c.life);
+    EXPECT_EQ(m->GetResourceEarningsValue(ElementType::Inanimate), 0);
+    EXPECT_EQ(log.Count("RESOURCE MANAGER: "), c.logLines) << log.Text();
+  }
+}
+
 }  // namespace
 }  // namespace qm

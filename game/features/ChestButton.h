@@ -84,6 +84,7 @@ class ChestButton : public eng::Component {
 
   static constexpr float DEFAULT_FILL_TIME = 10;
   static constexpr const char* FULL_KEY = "full";
+  static constexpr const char* WOBBLE_ANIMATION = "animations/ChestButtonWobble";
 
  private:
   bool DialogShown();

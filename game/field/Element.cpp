@@ -95,16 +95,42 @@ void Element::TakeServices() {
   }
 }
 
+namespace {
+
+// The element's animations when their assets are missing.
+template <class T>
+std::shared_ptr<const T> BuiltIn(const std::function<void(T&)>& values) {
+  auto a = std::make_shared<T>();
+  values(*a);
+  return a;
+}
+
+template <class T>
+void LoadInto(const eng::DataAssets& data, const char* path, std::shared_ptr<const T>& slot) {
+  if (std::shared_ptr<const T> loaded = ProgramAnimation::LoadAs<T>(data, path)) slot = std::move(loaded);
+}
+
+}  // namespace
+
 void Element::LoadAnimationAssets(const eng::DataAssets& data) {
-  if (auto a = ProgramAnimation::LoadAs<WobbleAnimation>(data, WOBBLE_ANIMATION))
-    wobbleAnimation = {a->scaleBase, a->scale, a->duration};
-  if (auto a = ProgramAnimation::LoadAs<ScaleAnimation>(data, SCALE_UP_ANIMATION))
-    scaleUpAnimation = {a->scale, a->time};
-  if (auto a = ProgramAnimation::LoadAs<ScaleAnimation>(data, SCALE_DOWN_ANIMATION))
-    scaleDownAnimation = {a->scale, a->time};
-  if (auto a = ProgramAnimation::LoadAs<FallAnimation>(data, FALL_ANIMATION))
-    fallAnimation = {a->height, FallAnimation::FALL_TIME};
-  if (auto a = ProgramAnimation::LoadAs<JumpAnimation>(data, JUMP_ANIMATION)) jumpAnimation = {a->target, a->duration};
+  if (!wobbleAnimation) wobbleAnimation = BuiltIn<WobbleAnimation>([](WobbleAnimation&) {});
+  if (!scaleUpAnimation) scaleUpAnimation = BuiltIn<ScaleAnimation>([](ScaleAnimation& a) {
+      a.scale = {1.15f, 1.15f, 1};
+      a.time = 0.1f;
+    });
+  if (!scaleDownAnimation) scaleDownAnimation = BuiltIn<ScaleAnimation>([](ScaleAnimation& a) { a.time = 0.1f; });
+  if (!fallAnimation) fallAnimation = BuiltIn<FallAnimation>([](FallAnimation&) {});
+  if (!jumpAnimation) jumpAnimation = BuiltIn<JumpAnimation>([](JumpAnimation&) {});
+  LoadInto(data, WOBBLE_ANIMATION, wobbleAnimation);
+  LoadInto(data, SCALE_UP_ANIMATION, scaleUpAnimation);
+  LoadInto(data, SCALE_DOWN_ANIMATION, scaleDownAnimation);
+  LoadInto(data, FALL_ANIMATION, fallAnimation);
+  LoadInto(data, JUMP_ANIMATION, jumpAnimation);
+  // The players: finishing the scale-down lets payments wobble the element again.
+  jumpAnim = std::make_unique<JumpAnimationExecutor>(jumpAnimation, nullptr);
+  scaleUpAnim = std::make_unique<ScaleAnimationExecutor>(scaleUpAnimation, nullptr);
+  scaleDownAnim = std::make_unique<ScaleAnimationExecutor>(scaleDownAnimation, [this] { canWobbleAnim = true; });
+  wobbleAnim = std::make_unique<WobbleAnimationExecutor>(wobbleAnimation, nullptr);
 }
 
 void Element::Awake() {
@@ -154,8 +180,9 @@ void Element::OnDestroy() {
   if (services_.eventManager) services_.eventManager->StopAllOf(this);
   if (services_.fieldData) services_.fieldData->RemoveElement(this);
   auto& tweens = engine().tweens();
-  for (const void* tag : {static_cast<const void*>(&wobbleTag_), static_cast<const void*>(&scaleTag_),
-                          static_cast<const void*>(&moveTag_), static_cast<const void*>(&fxTag_)})
+  // The players' tweens (the wobble's is kept between plays) go with the object.
+  for (const void* tag : {static_cast<const void*>(&gameObject()), static_cast<const void*>(&moveTag_),
+                          static_cast<const void*>(&fxTag_)})
     tweens.Kill(tag);
 }
 
@@ -607,16 +634,10 @@ void Element::Fall() {
     go->SetPosition(CellWorldPosition(*cell));
     SetSortingOrder(cell->position.y + kRowSortingOffset);
   }
-  if (fallAnim_) fallAnim_.Kill();
-  const eng::Vector3 end = go->Position();
-  go->SetPosition(end + eng::Vector3{0, fallAnimation.height, 0});
-  fallAnim_ = engine()
-                  .tweens()
-                  .To([go] { return go->Position(); }, [go](eng::Vector3 p) { go->SetPosition(p); }, end,
-                      fallAnimation.duration)
-                  .SetEase(eng::EaseType::OutBounce)
-                  .SetTarget(&moveTag_)
-                  .OnComplete([this] { OnFallComplete(); });
+  // A landing still under way is dropped: this one starts from the cell again.
+  if (fallAnim_ && fallAnim_->sequence.IsActive()) fallAnim_->sequence.Kill();
+  fallAnim_ = std::make_unique<FallAnimationExecutor>(fallAnimation, [this] { OnFallComplete(); });
+  fallAnim_->Play(go);
   Sound(chestDrop);
 }
 
@@ -694,14 +715,7 @@ void Element::OpenAnim() {
 }
 
 void Element::ChestJumpAnim() {
-  if (jumpAnim_) jumpAnim_.Kill();
-  eng::GameObject* go = &gameObject();
-  jumpAnim_ = engine()
-                  .tweens()
-                  .Punch([go] { return go->transform.localPosition; },
-                         [go](eng::Vector3 p) { go->transform.localPosition = p; }, jumpAnimation.target,
-                         jumpAnimation.duration, 5, 0.3f)
-                  .SetTarget(&fxTag_);
+  if (jumpAnim) jumpAnim->Play(&gameObject());
 }
 
 // --- Destruction, marking, picture -----------------------------------------
@@ -769,50 +783,23 @@ void Element::UpdateSprite() {
 // --- Animation players -----------------------------------------------------
 
 void Element::PlayWobble() {
-  eng::GameObject* go = &gameObject();
-  go->transform.localScale = wobbleAnimation.scaleBase;
-  if (wobbleAnim_) {  // one tween per element, kept and replayed: a payment allocates nothing
-    wobbleAnim_.Restart();
-    return;
-  }
-  wobbleAnim_ = engine()
-                    .tweens()
-                    .Punch([go] { return go->transform.localScale; },
-                           [go](eng::Vector3 s) { go->transform.localScale = s; }, wobbleAnimation.scale,
-                           wobbleAnimation.duration, 5, 0.3f)
-                    .SetAutoKill(false)
-                    .SetTarget(&wobbleTag_);
+  if (wobbleAnim) wobbleAnim->Play(&gameObject());
 }
 
 void Element::StopWobble() {
-  if (wobbleAnim_) wobbleAnim_.Pause();
-  gameObject().transform.localScale = wobbleAnimation.scaleBase;
+  if (wobbleAnim) wobbleAnim->Stop();
 }
 
 void Element::PlayScaleUp() {
-  if (scaleAnim_) scaleAnim_.Kill();
-  eng::GameObject* go = &gameObject();
-  scaleAnim_ = engine()
-                   .tweens()
-                   .To([go] { return go->transform.localScale; }, [go](eng::Vector3 s) { go->transform.localScale = s; },
-                       scaleUpAnimation.scale, scaleUpAnimation.time)
-                   .SetTarget(&scaleTag_);
+  if (scaleUpAnim) scaleUpAnim->Play(&gameObject());
 }
 
 void Element::PlayScaleDown() {
-  if (scaleAnim_) scaleAnim_.Kill();
-  eng::GameObject* go = &gameObject();
-  scaleAnim_ = engine()
-                   .tweens()
-                   .To([go] { return go->transform.localScale; }, [go](eng::Vector3 s) { go->transform.localScale = s; },
-                       scaleDownAnimation.scale, scaleDownAnimation.time)
-                   .SetTarget(&scaleTag_)
-                   .OnComplete([this] { canWobbleAnim = true; });
+  if (scaleDownAnim) scaleDownAnim->Play(&gameObject());
 }
 
 void Element::StopScaleDown() {
-  engine().tweens().Complete(&scaleTag_);
-  gameObject().transform.localScale = scaleDownAnimation.scale;
+  if (scaleDownAnim) scaleDownAnim->Stop();
 }
 
 bool Element::IsMoving() const { return static_cast<bool>(moveTween); }

@@ -7,6 +7,7 @@
 // a deactivated element has left the field and may be handed out again.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -16,6 +17,7 @@
 #include "game/field/Cell.h"
 #include "game/field/Drag.h"
 #include "game/field/FieldHooks.h"
+#include "game/ui/AnimationExecutor.h"
 
 namespace eng {
 class SpriteRenderer;
@@ -66,28 +68,11 @@ class Element : public Drag {
   static constexpr const char* SCALE_DOWN_ANIMATION = "animations/ElementScaleDown";
   static constexpr const char* FALL_ANIMATION = "animations/ElementFall";
   static constexpr const char* JUMP_ANIMATION = "animations/ElementJump";
-  // Takes the values of the wobble, scale-up, scale-down, fall and jump from
-  // their assets (a missing or malformed asset is logged and keeps the values).
+  // Loads the wobble, scale-up, scale-down, fall and jump assets (a missing or
+  // malformed asset is logged and the element keeps the one it has, or the
+  // built-in one) and builds the element's players from them.
   void LoadAnimationAssets(const eng::DataAssets& data);
 
-  // Designer values of the element's short animations (seconds, world units).
-  struct WobbleValues {
-    eng::Vector3 scaleBase{1, 1, 1};
-    eng::Vector3 scale{0.12f, -0.08f, 0};
-    float duration = 0.4f;
-  };
-  struct ScaleValues {
-    eng::Vector3 scale{1, 1, 1};
-    float time = 0.1f;
-  };
-  struct FallValues {
-    float height = 3;
-    float duration = 0.5f;
-  };
-  struct JumpValues {
-    eng::Vector3 target{0, 0.25f, 0};
-    float duration = 0.5f;
-  };
   struct RocketValues {
     float height = 8;
     float duration = 1.5f;
@@ -101,7 +86,6 @@ class Element : public Drag {
  private:
   BoxType box_ = BoxType::NONE;
   ElementServices services_;
-  eng::Tween wobbleAnim_;
 
  public:
   // --- Designer-set.
@@ -109,12 +93,18 @@ class Element : public Drag {
   bool spawnedOnStart = false;
   eng::GameObject* selectImg = nullptr;
   bool isSelected = false;
-  WobbleValues wobbleAnimation;
-  ScaleValues scaleUpAnimation{{1.15f, 1.15f, 1}, 0.1f};
-  ScaleValues scaleDownAnimation{{1, 1, 1}, 0.1f};
-  FallValues fallAnimation;
-  JumpValues jumpAnimation;
+  // The short animations' assets; each landing builds a fall player from `fallAnimation`.
+  std::shared_ptr<const WobbleAnimation> wobbleAnimation;
+  std::shared_ptr<const ScaleAnimation> scaleUpAnimation;
+  std::shared_ptr<const ScaleAnimation> scaleDownAnimation;
+  std::shared_ptr<const FallAnimation> fallAnimation;
+  std::shared_ptr<const JumpAnimation> jumpAnimation;
   RocketValues rocketAnimation;
+  // Their players (tweens on this element's object), built with the assets.
+  std::unique_ptr<JumpAnimationExecutor> jumpAnim;
+  std::unique_ptr<ScaleAnimationExecutor> scaleUpAnim;
+  std::unique_ptr<ScaleAnimationExecutor> scaleDownAnim;
+  std::unique_ptr<WobbleAnimationExecutor> wobbleAnim;
   eng::GameObject* rocketSpine = nullptr;
   eng::GameObject* elementEvolveFX = nullptr;
   // Name keys of the two elements whose merge is final; when left empty they
@@ -260,11 +250,9 @@ class Element : public Drag {
 
   bool bound_ = false;
   eng::Collider2D* collider_ = nullptr;
-  eng::Tween scaleAnim_;
-  eng::Tween jumpAnim_;
-  eng::Tween fallAnim_;
-  // Distinct tween targets, so stopping one animation never touches another.
-  char wobbleTag_ = 0, scaleTag_ = 0, moveTag_ = 0, fxTag_ = 0;
+  std::unique_ptr<FallAnimationExecutor> fallAnim_;  // the landing under way (or the last)
+  // Tween targets of the move and the effects; the players' tweens are on the element's object.
+  char moveTag_ = 0, fxTag_ = 0;
   bool listensTutorial_ = false;
 };
 

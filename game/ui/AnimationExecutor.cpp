@@ -113,12 +113,17 @@ void WobbleAnimationExecutor::Play(GameObject* target) {
   if (!target || !asset_) return;
   scaleBase = asset_->scaleBase;
   target->transform.localScale = scaleBase;
+  if (transform == target && sequence.IsActive()) {
+    sequence.Restart();
+    return;
+  }
   auto seq = BeginPlay(*target);
+  seq.SetAutoKill(false);
   seq.Append(TweensOf(*target).Punch(ScaleGet(target), ScaleSet(target), asset_->scale, asset_->duration, 5, 0.3f));
 }
 
 void WobbleAnimationExecutor::Stop() {
-  KillPlay();
+  if (sequence.IsActive()) sequence.Pause();
   if (transform) transform->transform.localScale = scaleBase;
 }
 

@@ -39,7 +39,7 @@ class AnimationExecutor {
 
   // Plays on `target`; nothing for a missing target (or a missing asset).
   virtual void Play(eng::GameObject* target) = 0;
-  bool IsPlaying() const { return sequence.IsActive(); }
+  bool IsPlaying() const { return sequence.IsPlaying(); }
 
  protected:
   // Kills the previous play and starts the sequence of a new one on `target`,
@@ -87,6 +87,9 @@ class ScaleAnimationExecutor : public AnimationExecutor {
 
 // Sets the scale to the asset's `scaleBase` and punches it by `scale` (vibrato
 // 5, elasticity 0.3). Stop ends the punch and puts the scale back on `scaleBase`.
+// The punch is kept for the next play on the same target, so a wobble at every
+// payment allocates nothing; its owner kills the target's tweens when the
+// target goes away.
 class WobbleAnimationExecutor : public AnimationExecutor {
  public:
   WobbleAnimationExecutor(std::shared_ptr<const WobbleAnimation> asset, std::function<void()> onComplete);

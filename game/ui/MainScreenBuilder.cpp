@@ -134,9 +134,14 @@ ChestButton& MakeChestButton(eng::GameObject& row) {
   cb.mainChestBkgImg = Art("chest_frame");
   cb.goldChestImg = "sprites/crates/gold_chest";
   cb.goldChestBkgImg = Art("chest_frame_gold");
-  auto wobble = std::make_shared<WobbleAnimation>();
-  wobble->scale = {0.1f, -0.07f, 0};
-  wobble->duration = 0.35f;
+  // A tap while it fills wobbles it, as its asset says (a built-in wobble without one).
+  std::shared_ptr<ProgramAnimation> wobble = ProgramAnimation::Load(o.scene().engine().data, ChestButton::WOBBLE_ANIMATION);
+  if (!wobble) {
+    auto w = std::make_shared<WobbleAnimation>();
+    w->scale = {0.1f, -0.07f, 0};
+    w->duration = 0.35f;
+    wobble = w;
+  }
   cb.wobbleAnimation = wobble;
   return cb;
 }

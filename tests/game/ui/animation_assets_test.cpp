@@ -1,12 +1,15 @@
-// The field's elements and the footer play the designer's animation assets:
-// editing an asset changes what they do.
+// The field's elements, the footer and the chest button play the designer's
+// animation assets: editing an asset changes what they do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/features/ChestButton.h"
 #include "game/field/Element.h"
 #include "game/ui/Footer.h"
 #include "game/ui/MainScreen.h"
@@ -58,17 +61,45 @@ TEST(AnimationAssetsTest, ElementsTakeTheirAnimationsFromTheAssets) {
     auto fall = ProgramAnimation::LoadAs<FallAnimation>(engine.data, Element::FALL_ANIMATION);
     auto jump = ProgramAnimation::LoadAs<JumpAnimation>(engine.data, Element::JUMP_ANIMATION);
     ASSERT_TRUE(wobble && up && fall && jump) << c.what;
-    EXPECT_EQ(element->wobbleAnimation.scale, wobble->scale) << c.what;
-    EXPECT_EQ(element->wobbleAnimation.scaleBase, wobble->scaleBase) << c.what;
-    EXPECT_FLOAT_EQ(element->wobbleAnimation.duration, wobble->duration) << c.what;
-    EXPECT_EQ(element->scaleUpAnimation.scale, up->scale) << c.what;
-    EXPECT_FLOAT_EQ(element->scaleUpAnimation.time, up->time) << c.what;
-    EXPECT_FLOAT_EQ(element->fallAnimation.height, fall->height) << c.what;
-    EXPECT_EQ(element->jumpAnimation.target, jump->target) << c.what;
-    // And the element plays them: a press swells it to the asset's scale.
+    EXPECT_EQ(element->wobbleAnimation->scale, wobble->scale) << c.what;
+    EXPECT_EQ(element->wobbleAnimation->scaleBase, wobble->scaleBase) << c.what;
+    EXPECT_FLOAT_EQ(element->wobbleAnimation->duration, wobble->duration) << c.what;
+    EXPECT_EQ(element->scaleUpAnimation->scale, up->scale) << c.what;
+    EXPECT_FLOAT_EQ(element->scaleUpAnimation->time, up->time) << c.what;
+    EXPECT_FLOAT_EQ(element->fallAnimation->height, fall->height) << c.what;
+    EXPECT_EQ(element->jumpAnimation->target, jump->target) << c.what;
+    // Its players are built from those assets.
+    ASSERT_TRUE(element->wobbleAnim && element->scaleUpAnim && element->scaleDownAnim && element->jumpAnim);
+    EXPECT_EQ(element->wobbleAnim->animation, element->wobbleAnimation) << c.what;
+    EXPECT_EQ(element->scaleUpAnim->animation, element->scaleUpAnimation) << c.what;
+    EXPECT_EQ(element->scaleDownAnim->animation, element->scaleDownAnimation) << c.what;
+    EXPECT_EQ(element->jumpAnim->animation, element->jumpAnimation) << c.what;
+    // And the element plays them: a press swells it to the asset's scale...
+    eng::Transform& t = element->gameObject().transform;
     element->PlayScaleUp();
     for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60);
-    EXPECT_NEAR(element->gameObject().transform.localScale.x, up->scale.x, 1e-4) << c.what;
+    EXPECT_NEAR(t.localScale.x, up->scale.x, 1e-4) << c.what;
+    // ...a wobble stopped half-way leaves it exactly on the asset's base, and plays again...
+    for (int play = 0; play < 2; ++play) {
+      element->PlayWobble();
+      for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+      EXPECT_NE(t.localScale, wobble->scaleBase) << c.what << " play " << play;
+      element->StopWobble();
+      EXPECT_EQ(t.localScale, wobble->scaleBase) << c.what << " play " << play;
+      for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+      EXPECT_EQ(t.localScale, wobble->scaleBase) << c.what << " play " << play;
+    }
+    // ...and a crate's jump lifts it by at most the asset's height and sets it back.
+    const eng::Vector3 rest = t.localPosition;
+    float highest = rest.y;
+    element->ChestJumpAnim();
+    for (int i = 0; i < 60; ++i) {
+      engine.Frame(1.0 / 60);
+      highest = std::max(highest, t.localPosition.y);
+    }
+    EXPECT_GT(highest, rest.y + jump->target.y * 0.5f) << c.what;
+    EXPECT_LE(highest, rest.y + jump->target.y + 1e-4f) << c.what;
+    EXPECT_NEAR(t.localPosition.y, rest.y, 1e-4) << c.what;
   }
 }
 
@@ -91,6 +122,38 @@ TEST_F(MainScreenParts, TheFooterSlidesAsItsAssetsSay) {
   EXPECT_LT(panel->anchoredPosition.y, -20);  // half way through the edited 1.2 s
   Seconds(0.8);
   EXPECT_FLOAT_EQ(panel->anchoredPosition.y, 0);
+}
+
+TEST_F(MainScreenParts, TheChestButtonWobblesAsItsAssetSays) {
+  struct Case {
+    const char* what;
+    std::string wobble;
+    float atLeast, atMost;  // the widest the button gets
+  };
+  const Case cases[] = {
+      {"as shipped", R"({"kind": "WobbleAnimation", "scale": [0.1, -0.07, 0], "duration": 0.35})", 1.02f, 1.12f},
+      {"edited", R"({"kind": "WobbleAnimation", "scale": [0.5, -0.3, 0], "duration": 0.6})", 1.3f, 1.52f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Assets assets;
+    assets.Write("ChestButtonWobble", c.wobble);
+    engine.data.SetRoot(assets.dir.path());
+    MainScreen* screen = nullptr;
+    Build([&](eng::GameObject& canvas) { screen = &MainScreen::Build(canvas); });
+    ASSERT_NE(screen->chestButton, nullptr);
+    eng::GameObject& button = screen->chestButton->gameObject();
+    ASSERT_LT(screen->chestButton->chestReadyProgress, 1);
+    screen->chestButton->OnClick();  // a tap while it fills
+    float widest = 0;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      widest = std::max(widest, button.transform.localScale.x);
+    }
+    EXPECT_GE(widest, c.atLeast);
+    EXPECT_LE(widest, c.atMost);
+    EXPECT_FLOAT_EQ(button.transform.localScale.x, 1);  // and back at rest
+  }
 }
 
 }  // namespace

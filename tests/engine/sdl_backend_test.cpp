@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/FontFinder.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -349,6 +350,44 @@ TEST_F(SdlBackendTest, RasterisedPicturesAreReadBackFromTheDiskCacheInALaterRun)
   again();
   EXPECT_EQ(backend->pictures()->stats().rasterised, 1);
   ExpectNear(PixelAt({0.5f, 0.5f, 0}), {0, 255, 0}, 2, "the edited picture");
+}
+
+TEST_F(SdlBackendTest, EmojiAreReadBackFromTheDiskCacheWithoutDrawingTheirGlyphsAgain) {
+  if (FindFonts().emoji.empty()) GTEST_SKIP() << "no colour emoji font on this machine";
+  SdlBackendOptions options;
+  options.pictureCache = assets / "cache";
+  auto build = [](Scene& s) {
+    for (int i = 0; i < 2; ++i) {
+      auto& o = s.CreateObject("E" + std::to_string(i));
+      o.transform.localPosition = {-1.5f + 3.f * i, 0, 0};
+      auto& sr = o.AddComponent<SpriteRenderer>();
+      sr.sprite = i ? "emoji:1f468-200d-1f680" : "emoji:1f30d";
+      sr.size = {i ? 2.5f : 1.2f, 1.2f};  // a wide box: the glyph keeps its own shape in it
+    }
+  };
+  // A line of pixels across both sprites.
+  auto line = [&] {
+    Vector2 c = engine.MainCamera()->WorldToScreen({0, 0, 0}, engine.screen);
+    std::vector<int> px;
+    for (int dx = -330; dx <= 330; dx += 3) {
+      Rgb p = PixelPx(int(c.x) + dx, int(c.y) + 5);
+      px.push_back(p.r << 16 | p.g << 8 | p.b);
+    }
+    return px;
+  };
+  Open(build, options);
+  Frame();
+  EXPECT_EQ(backend->pictures()->stats().glyphs, 2);
+  const std::vector<int> first = line();
+
+  backend->Shutdown(engine);
+  engine.scenes.UnloadCurrent();
+  backend = std::make_unique<SdlBackend>(options);
+  ASSERT_TRUE(backend->Init(engine));
+  ASSERT_TRUE(engine.scenes.LoadSceneNow("test"));
+  Frame();
+  EXPECT_EQ(backend->pictures()->stats().glyphs, 0) << "read back, not drawn with the font";
+  EXPECT_EQ(line(), first) << "the same pictures in the same places";
 }
 
 TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {

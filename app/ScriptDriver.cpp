@@ -138,7 +138,7 @@ nlohmann::ordered_json ScriptDriver::Dump(eng::Engine& engine) {
       J cells = J::array();
       for (const auto& cell : row) {
         J c = J::object();
-        c["type"] = static_cast<int32_t>(cell.type);
+        c["type"] = static_cast<int32_t>(cell.type.get());
         c["screen"] = drawer ? screenJson(drawer->CellWorldPosition(cell.position)) : J(nullptr);
         if (cell.element) {
           const Element& e = *cell.element;

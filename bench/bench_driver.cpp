@@ -3,7 +3,11 @@
 // and every change is saved to the SQLite preference store. The figure is the
 // simulated seconds per wall-clock second (goal: at least 10 000 on one core); the
 // reference in the same run is the same hour with an empty field and no input, so
-// the ratio shows what play itself costs.
+// the ratio shows what play itself costs. The same play on a 20 x 20 field is
+// reported too, and what one element standing on the field costs per game hour:
+// an idle hour on a field full of elements against the same field empty.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,22 +27,37 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kHour = 3600;
-constexpr int kSide = 6;
 
-// A saved 6 x 6 field after the tutorial, with the crates of an hour in the queue
-// (about what the chest button drops in an hour).
-void SeedSave(const fs::path& dir, bool withCrates) {
+// What stands on the saved field at the start of the hour.
+enum class Content { Empty, Crates, Elements };
+
+// A saved side x side field after the tutorial: empty, with the crates of an
+// hour in the queue (about what the chest button drops in an hour), or with an
+// element of the cell's kind on every cell but the gold tile.
+void SeedSave(const fs::path& dir, int side, Content content) {
   fs::remove_all(dir);
   auto store = eng::SqlitePreferenceStore::Open(dir);
   std::string rows, types;
-  for (int y = 0; y < kSide; ++y) {
-    rows += std::to_string(kSide) + ",";
-    for (int x = 0; x < kSide; ++x) types += std::to_string(x == 0 && y == 0 ? 2 : (x + y) % 2) + ",";
+  for (int y = 0; y < side; ++y) {
+    rows += std::to_string(side) + ",";
+    for (int x = 0; x < side; ++x) types += std::to_string(x == 0 && y == 0 ? 2 : (x + y) % 2) + ",";
   }
   store->SetString("field_rows", rows);
   store->SetString("field_types", types);
   store->SetInt("tutorial_complete", 1);
-  if (withCrates) {
+  if (content == Content::Elements) {
+    std::string list = "[";
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        if (x == 0 && y == 0) continue;
+        if (list.size() > 1) list += ",";
+        list += R"({"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + R"(,"id":{"type":)" +
+                std::to_string((x + y) % 2) + R"(,"index":0,"skin":0},"box":0})";
+      }
+    store->SetString("elements_v2", list + "]");
+    store->SetInt("save_sersion", 2);
+  }
+  if (content == Content::Crates) {
     std::string queue = "[";
     for (int i = 0; i < 300; ++i) {
       if (i) queue += ",";
@@ -51,12 +70,12 @@ void SeedSave(const fs::path& dir, bool withCrates) {
 
 // An hour of play: every round a few frames, taps on two cells (opening crates,
 // marking elements) and one drag (a move, a swap or a merge).
-std::string PlayScript(bool play) {
+std::string PlayScript(bool play, int side) {
   std::mt19937 rng(42);
   std::ostringstream s;
   const long frames = long(kHour * 60);
   long done = 0;
-  auto cell = [&] { return std::to_string(rng() % kSide) + " " + std::to_string(rng() % kSide); };
+  auto cell = [&] { return std::to_string(rng() % side) + " " + std::to_string(rng() % side); };
   while (done < frames) {
     if (!play) {
       s << "frames " << frames << "\n";
@@ -77,9 +96,10 @@ struct Run {
   size_t queueLeft = 0;
 };
 
-Run PlayHour(bool play) {
-  fs::path dir = fs::temp_directory_path() / ("quillmoor-bench-driver-" + std::to_string(play));
-  SeedSave(dir, play);
+// `play`: the rounds of taps and drags (else the hour passes without input).
+Run PlayHour(bool play, int side, Content content) {
+  fs::path dir = fs::temp_directory_path() / ("quillmoor-bench-driver-" + std::to_string(getpid()));
+  SeedSave(dir, side, content);
   qm::AppOptions options;
   options.headless = true;
   options.dataDir = dir.string();
@@ -95,7 +115,7 @@ Run PlayHour(bool play) {
   driver.onAppStarted = [tally](qm::Application& app) {
     if (app.store()) app.store()->TallyCommitsInto(tally);
   };
-  std::istringstream script(PlayScript(play));
+  std::istringstream script(PlayScript(play, side));
   auto start = std::chrono::steady_clock::now();
   driver.Run(script);
   Run r;
@@ -111,19 +131,46 @@ Run PlayHour(bool play) {
   return r;
 }
 
-Run g_play, g_idle;
+Run g_play, g_idle, g_play20, g_full6, g_full20, g_empty20;
+
+double Speed(const Run& r) { return r.wall > 0 ? r.simulated / r.wall : 0; }
 
 void BM_DriverHourOfPlay(benchmark::State& state) {
-  for (auto _ : state) g_play = PlayHour(true);
-  state.counters["sim_s_per_wall_s"] = g_play.wall > 0 ? g_play.simulated / g_play.wall : 0;
+  for (auto _ : state) g_play = PlayHour(true, 6, Content::Crates);
+  state.counters["sim_s_per_wall_s"] = Speed(g_play);
 }
 BENCHMARK(BM_DriverHourOfPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DriverHourIdle(benchmark::State& state) {
-  for (auto _ : state) g_idle = PlayHour(false);
-  state.counters["sim_s_per_wall_s"] = g_idle.wall > 0 ? g_idle.simulated / g_idle.wall : 0;
+  for (auto _ : state) g_idle = PlayHour(false, 6, Content::Empty);
+  state.counters["sim_s_per_wall_s"] = Speed(g_idle);
 }
 BENCHMARK(BM_DriverHourIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DriverHourOfPlay20(benchmark::State& state) {
+  for (auto _ : state) g_play20 = PlayHour(true, 20, Content::Crates);
+  state.counters["sim_s_per_wall_s"] = Speed(g_play20);
+}
+BENCHMARK(BM_DriverHourOfPlay20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A field full of elements and the same field empty, each an idle hour, in
+// alternating order so that a change of the machine's load falls on both.
+void BM_DriverHourFullAndEmpty(benchmark::State& state) {
+  for (auto _ : state) {
+    g_full6 = PlayHour(false, 6, Content::Elements);
+    g_empty20 = PlayHour(false, 20, Content::Empty);
+    g_full20 = PlayHour(false, 20, Content::Elements);
+  }
+}
+BENCHMARK(BM_DriverHourFullAndEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Wall milliseconds one standing element adds to a game hour.
+double PerElementMs(const Run& full, const Run& empty, int side) {
+  const int elements = side * side - 1;
+  if (full.simulated <= 0 || empty.simulated <= 0) return 0;
+  const double fullPerHour = full.wall * kHour / full.simulated, emptyPerHour = empty.wall * kHour / empty.simulated;
+  return (fullPerHour - emptyPerHour) * 1000 / elements;
+}
 
 // The floor under the frame commits: raw SQLite in the same journal and sync
 // modes, committing as many transactions as the hour of play did, each with as
@@ -162,8 +209,8 @@ double RawCommitSeconds(const eng::SqlitePreferenceStore::CommitTally& tally) {
 
 int main(int argc, char** argv) {
   return qmbench::RunAndReport(argc, argv, {}, [](qmbench::CollectingReporter&) {
-    double speed = g_play.wall > 0 ? g_play.simulated / g_play.wall : 0;
-    double idle = g_idle.wall > 0 ? g_idle.simulated / g_idle.wall : 0;
+    double speed = Speed(g_play);
+    double idle = Speed(g_idle);
     qmbench::PrintFigure("driver: game time played", g_play.simulated, "s");
     qmbench::PrintFigure("driver: highest element made", g_play.maxIndex, "index");
     qmbench::PrintFigure("driver: crates still queued", double(g_play.queueLeft), "crates");
@@ -183,5 +230,13 @@ int main(int argc, char** argv) {
     qmbench::PrintRatio("driver: simulated seconds per wall second, 6 x 6 field in play", speed, ">=", 10000);
     qmbench::PrintRatio("driver: cost of play against the idle field", idle > 0 && speed > 0 ? idle / speed : 0,
                         "<=", 3);
+    qmbench::PrintFigure("driver: 20 x 20 field in play", Speed(g_play20), "simulated s per wall s");
+    qmbench::PrintFigure("driver: idle hour, 6 x 6 field full of elements", Speed(g_full6), "simulated s per wall s");
+    qmbench::PrintFigure("driver: idle hour, 20 x 20 field full of elements", Speed(g_full20), "simulated s per wall s");
+    qmbench::PrintFigure("driver: idle hour, 20 x 20 field empty", Speed(g_empty20), "simulated s per wall s");
+    qmbench::PrintFigure("driver: cost of one element per game hour (20 x 20, full against empty)",
+                         PerElementMs(g_full20, g_empty20, 20), "ms");
+    qmbench::PrintFigure("driver: cost of one element per game hour (6 x 6, full against empty)",
+                         PerElementMs(g_full6, g_idle, 6), "ms");
   });
 }

@@ -10,13 +10,25 @@ std::optional<PrefValue> MemoryPreferenceStore::Get(const std::string& key) cons
   return it->second;
 }
 
-void MemoryPreferenceStore::SetInt(const std::string& key, int64_t value) { values_[key] = value; }
+void MemoryPreferenceStore::SetInt(const std::string& key, int64_t value) {
+  values_[key] = value;
+  revision_ = NextPrefRevision();
+}
 
-void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+  revision_ = NextPrefRevision();
+}
 
-void MemoryPreferenceStore::DeleteKey(const std::string& key) { values_.erase(key); }
+void MemoryPreferenceStore::DeleteKey(const std::string& key) {
+  values_.erase(key);
+  revision_ = NextPrefRevision();
+}
 
-void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+  values_.clear();
+  revision_ = NextPrefRevision();
+}
 
 void MemoryPreferenceStore::EndFrame() { ++endFrames_; }
 

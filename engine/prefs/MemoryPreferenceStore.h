@@ -18,6 +18,7 @@ class MemoryPreferenceStore final : public IPreferenceStore {
   void DeleteAll() override;
   void EndFrame() override;
   void Flush() override;
+  uint64_t Revision() const override { return revision_; }
 
   // Every stored value, in key order.
   const std::map<std::string, PrefValue>& Values() const { return values_; }
@@ -28,6 +29,7 @@ class MemoryPreferenceStore final : public IPreferenceStore {
   std::map<std::string, PrefValue> values_;
   int endFrames_ = 0;
   int flushes_ = 0;
+  uint64_t revision_ = NextPrefRevision();
 };
 
 }  // namespace eng

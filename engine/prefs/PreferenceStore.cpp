@@ -1,11 +1,17 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
 #include "engine/log/Log.h"
 
 namespace eng {
+
+uint64_t NextPrefRevision() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 void ReportWrongPrefType(const std::string& key, bool wantedInteger) {
   static std::mutex mutex;

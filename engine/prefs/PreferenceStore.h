@@ -10,6 +10,9 @@
 
 namespace eng {
 
+// A fresh, never repeated revision for a store (IPreferenceStore::Revision).
+uint64_t NextPrefRevision();
+
 using PrefValue = std::variant<int64_t, std::string>;
 
 // Whether the player's progress reaches the disk: `ok` when the last commit did,
@@ -41,6 +44,12 @@ class IPreferenceStore {
 
   // The state of the last commit; a store in memory is always healthy.
   virtual SaveHealth Health() const { return {}; }
+
+  // A number that changes with every write that changes a value and that no
+  // other state of any store in the process ever had: what was read from the
+  // store at one revision still holds while the revision stays. 0 means the
+  // store does not keep one, and every read must go to the store.
+  virtual uint64_t Revision() const { return 0; }
 
   // Typed reads with defaults. An integer read of a text value (or the reverse)
   // yields the default, with one log line naming the key.

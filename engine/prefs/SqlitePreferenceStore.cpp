@@ -483,6 +483,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     if (v == Verdict::Ok) {
       std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, db));
       store->cache_ = std::move(values);
+      store->revision_ = NextPrefRevision();
       store->clock_ = clock;
       if (!store->Prepare()) return fail("your progress in " + file.string() + " cannot be opened");
       store->lockFd_ = lock.fd;
@@ -623,6 +624,7 @@ void SqlitePreferenceStore::Put(const std::string& key, PrefValue value) {
   Slot& slot = it->second;
   if (!inserted && slot.value && *slot.value == value) return;  // already so, on disk or pending
   slot.value = std::move(value);
+  revision_ = NextPrefRevision();
   if (!slot.dirty) {
     slot.dirty = true;
     dirty_.push_back(&*it);
@@ -640,6 +642,7 @@ void SqlitePreferenceStore::DeleteKey(const std::string& key) {
   auto it = cache_.find(key);
   if (it == cache_.end()) return;  // neither on disk nor pending
   it->second.value.reset();
+  revision_ = NextPrefRevision();
   if (!it->second.dirty) {
     it->second.dirty = true;
     dirty_.push_back(&*it);
@@ -651,6 +654,7 @@ void SqlitePreferenceStore::DeleteAll() {
   cache_.clear();
   dirty_.clear();
   deleteAll_ = true;
+  revision_ = NextPrefRevision();
 }
 
 bool SqlitePreferenceStore::Commit() {
@@ -864,6 +868,7 @@ void SqlitePreferenceStore::Abandon() {
   Close(true);
   lost_ = false;
   cache_.clear();
+  revision_ = NextPrefRevision();
   dirty_.clear();
   deleteAll_ = false;
   failedCommits_ = 0;

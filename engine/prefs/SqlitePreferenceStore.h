@@ -90,6 +90,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   void Flush() override;
   // Healthy while the last commit succeeded; otherwise the reason in plain words.
   SaveHealth Health() const override;
+  uint64_t Revision() const override { return revision_; }
 
   static constexpr double BACKUP_INTERVAL_SECONDS = 180;
   // Copies the database into the newest backup now (false, logged, when impossible).
@@ -163,6 +164,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   int lockFd_ = -1;
   std::optional<std::pair<uint64_t, uint64_t>> fileId_;  // device and inode of the open file
   bool lost_ = false;
+  uint64_t revision_ = NextPrefRevision();
   bool readOnly_ = false;        // the connection can only read the file
   double lastReopenTry_ = -1e9;  // steady seconds of the last try to open it for writing
   std::string recoveryNote_;

@@ -73,8 +73,11 @@ void ScrollRect::LateUpdate() {
 }
 
 void HorizontalLayoutGroup::Layout() {
-  float x = paddingLeft;
-  std::vector<RectTransform*> items;
+  // Runs every frame over a strip that mostly stands still: the rows are
+  // gathered into a kept list and only a place that differs is written, so a
+  // still strip neither allocates nor moves its rectangles' inputs.
+  std::vector<RectTransform*>& items = items_;
+  items.clear();
   float total = 0;
   for (auto& ch : gameObject().children()) {
     if (!ch->activeSelf()) continue;
@@ -85,13 +88,19 @@ void HorizontalLayoutGroup::Layout() {
   }
   if (items.empty()) return;
   total += spacing * float(items.size() - 1);
-  auto* self = gameObject().GetComponent<RectTransform>();
-  float width = self ? self->Size().x : total;
-  if (childAlignCenter) x = (width - total) * 0.5f;
+  float x = paddingLeft;
+  if (childAlignCenter) {
+    auto* self = gameObject().GetComponent<RectTransform>();
+    float width = self ? self->Size().x : total;
+    x = (width - total) * 0.5f;
+  }
+  const Vector2 anchor{0, 0.5f};
   for (RectTransform* rt : items) {
-    rt->anchorMin = rt->anchorMax = {0, 0.5f};
-    rt->pivot = {0, 0.5f};
-    rt->anchoredPosition = {x, 0};
+    if (!(rt->anchorMin == anchor)) rt->anchorMin = anchor;
+    if (!(rt->anchorMax == anchor)) rt->anchorMax = anchor;
+    if (!(rt->pivot == anchor)) rt->pivot = anchor;
+    const Vector2 place{x, 0};
+    if (!(rt->anchoredPosition == place)) rt->anchoredPosition = place;
     x += rt->sizeDelta.x + spacing;
   }
 }

@@ -2,6 +2,8 @@
 // A scroll view: its content rectangle is dragged inside the view with inertia
 // and clamped to the content's extent; the content position can be tweened.
 // And a row layout that places its children side by side.
+#include <vector>
+
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 
@@ -49,6 +51,9 @@ class HorizontalLayoutGroup : public Component {
   // Places the active children left to right; called every frame and on demand.
   void Layout();
   void LateUpdate() override { Layout(); }
+
+ private:
+  std::vector<RectTransform*> items_;  // kept between frames for its room
 };
 
 }  // namespace eng

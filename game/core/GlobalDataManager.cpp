@@ -129,6 +129,9 @@ void GlobalDataManager::Awake() {
   if (resourceManager_) {
     qm::FieldData* field = fieldData_;
     resourceManager_->SetIncomePerSecond([field](ElementType type) { return field->GetProfitPerSecond(type); });
+    qm::ResourceManager* resources = resourceManager_;
+    fieldData_->hooks.beginPayments = [resources] { resources->BeginBatch(); };
+    fieldData_->hooks.endPayments = [resources] { resources->EndBatch(); };
   }
   // Every payment of an element rises from it as a small income label.
   fieldData_->hooks.showProfit = [](qm::Element& element, double value) { qm::ProfitPopUp::ShowFor(element, value); };

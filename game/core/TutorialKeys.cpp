@@ -27,9 +27,21 @@ std::optional<bool> ReadFlag(const eng::IPreferenceStore* prefs, const std::stri
 }  // namespace
 
 bool TutorialKeys::FirstComplete(const eng::IPreferenceStore* prefs) {
-  if (auto flag = ReadFlag(prefs, FIRST_COMPLETE)) return *flag;
-  // Neither: a player with a saved field has been through the first tutorial.
-  return prefs && !prefs->GetString(SAVED_FIELD, "").empty();
+  // Asked every frame by the chest button and the elements: the answer is read
+  // again only after the store changed.
+  struct Read {
+    uint64_t revision = 0;
+    bool complete = false;
+  };
+  thread_local Read last;
+  const uint64_t revision = prefs ? prefs->Revision() : 0;
+  if (revision != 0 && last.revision == revision) return last.complete;
+  bool complete;
+  if (auto flag = ReadFlag(prefs, FIRST_COMPLETE)) complete = *flag;
+  else  // neither: a player with a saved field has been through the first tutorial
+    complete = prefs && !prefs->GetString(SAVED_FIELD, "").empty();
+  last = {revision, complete};
+  return complete;
 }
 
 bool TutorialKeys::IsSet(const eng::IPreferenceStore* prefs, const std::string& key) {

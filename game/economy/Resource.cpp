@@ -35,6 +35,12 @@ void ChangeDelegate::Invoke() const {
 bool Resource::IsValidBalance(double v) { return std::isfinite(v) && v >= 0; }
 
 bool Resource::SetValue(double v, std::string_view why) {
+  if (!SetValueUntold(v, why)) return false;
+  if (OnChange.HasSubscribers()) OnChange.Invoke();
+  return true;
+}
+
+bool Resource::SetValueUntold(double v, std::string_view why) {
   if (!IsValidBalance(v)) {
     eng::Log::Error(std::string("RESOURCE: ") + std::string(ElementTypeName(type)) + " " + std::string(why) +
                     " refused: the balance would become " + StoredNumber::Format(v) + "; it stays " +
@@ -42,7 +48,6 @@ bool Resource::SetValue(double v, std::string_view why) {
     return false;
   }
   value_ = v == 0 ? 0.0 : v;  // no "-0" in the store
-  if (OnChange.HasSubscribers()) OnChange.Invoke();
   return true;
 }
 

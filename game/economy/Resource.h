@@ -58,6 +58,8 @@ class Resource {
   // Sets the balance and tells OnChange. A balance below 0, not-a-number or infinite
   // is refused with a log line naming `why`: the balance stays and nobody is told.
   bool SetValue(double v, std::string_view why = "set");
+  // As SetValue, but nobody is told (yet): for a batch of changes told once at its end.
+  bool SetValueUntold(double v, std::string_view why = "set");
 
   // A balance the game accepts: finite and not below 0.
   static bool IsValidBalance(double v);

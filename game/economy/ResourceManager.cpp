@@ -100,9 +100,24 @@ bool ResourceManager::AddResourceValue(ElementType type, double value) {
                     StoredNumber::Format(value));
     return false;
   }
+  if (batchDepth_ > 0) {
+    if (!r->SetValueUntold(r->value() + value, "AddResourceValue")) return false;
+    if (std::find(batched_.begin(), batched_.end(), r) == batched_.end()) batched_.push_back(r);
+    return true;
+  }
   if (!r->SetValue(r->value() + value, "AddResourceValue")) return false;
   RaiseChanged();
   return true;
+}
+
+void ResourceManager::EndBatch() {
+  if (batchDepth_ <= 0 || --batchDepth_ > 0) return;
+  if (batched_.empty()) return;
+  std::vector<Resource*> changed;
+  changed.swap(batched_);
+  for (Resource* r : changed)
+    if (r->OnChange.HasSubscribers()) r->OnChange.Invoke();
+  RaiseChanged();
 }
 
 bool ResourceManager::SubtractResourceValue(ElementType type, double subtractedValue) {

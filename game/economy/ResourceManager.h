@@ -61,6 +61,29 @@ class ResourceManager : public eng::Component {
   // A result below 0, not-a-number or infinite is refused with a log line: nothing changes
   // and nothing is raised. Returns whether the balance changed.
   bool AddResourceValue(ElementType type, double value);
+  // While a batch is open (BeginBatch .. EndBatch, nested ones count as one), each
+  // AddResourceValue changes its balance at once, so every read sees it, but the
+  // balance's OnChange (its save and its labels) and RESOURCE_VALUE_CHANGED are
+  // told once per changed kind when the outermost batch ends. The profit sweep
+  // pays a whole column in one batch: within one frame, so a commit (at the end
+  // of a frame at the earliest) never falls between a payment and its save.
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+  class Batch {
+   public:
+    explicit Batch(ResourceManager* manager) : manager_(manager) {
+      if (manager_) manager_->BeginBatch();
+    }
+    ~Batch() {
+      if (manager_) manager_->EndBatch();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    ResourceManager* manager_;
+  };
+
   // Pays `subtractedValue` when the balance holds it: OnChange, RESOURCE_VALUE_CHANGED, true.
   // Otherwise (or for an amount below 0, not-a-number or infinite) nothing changes, nothing
   // is raised and the result is false.
@@ -128,6 +151,8 @@ class ResourceManager : public eng::Component {
 
   Services services_;
   bool ready_ = false;
+  int batchDepth_ = 0;
+  std::vector<Resource*> batched_;  // changed while the batch is open, each once
 };
 
 }  // namespace qm

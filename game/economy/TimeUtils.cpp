@@ -1,6 +1,8 @@
 #include "game/economy/TimeUtils.h"
 
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "engine/loc/Localization.h"
@@ -76,7 +78,21 @@ void TimeUtils::StoreNextTime(TIME_LABEL label, double seconds) {
   prefs_.SetString(LabelKey(label), DateTimeStamp::NowLocal(clock_).AddSeconds(seconds).ToString());
 }
 
-double TimeUtils::GetEndTime(TIME_LABEL label) {
+namespace {
+// The stamp last read under each label and the store revision it was read at:
+// the countdowns ask every frame, the stamp changes only when it is written.
+struct StampRead {
+  uint64_t revision = 0;
+  std::optional<DateTimeStamp> stamp;
+};
+StampRead* LastRead(TimeUtils::TIME_LABEL label) {
+  thread_local StampRead reads[2];
+  const auto i = static_cast<size_t>(label);
+  return i < std::size(reads) ? &reads[i] : nullptr;
+}
+}  // namespace
+
+std::optional<DateTimeStamp> TimeUtils::ReadStamp(TIME_LABEL label) const {
   const std::string key = LabelKey(label);
   std::optional<DateTimeStamp> stamp;
   if (auto value = prefs_.Get(key)) {
@@ -93,6 +109,19 @@ double TimeUtils::GetEndTime(TIME_LABEL label) {
         eng::Log::Error("TIME UTILS: impossible stamp " + std::to_string(packed) + " under " + key +
                         "; the timer restarts from now");
     }
+  }
+  return stamp;
+}
+
+double TimeUtils::GetEndTime(TIME_LABEL label) {
+  const uint64_t revision = prefs_.Revision();
+  StampRead* last = LastRead(label);
+  std::optional<DateTimeStamp> stamp;
+  if (last && revision != 0 && last->revision == revision) {
+    stamp = last->stamp;
+  } else {
+    stamp = ReadStamp(label);
+    if (last) *last = {revision, stamp};
   }
   // Nothing stored, "0" (nothing yet) or unreadable: the timer starts now.
   if (!stamp || stamp->Packed() == 0) {

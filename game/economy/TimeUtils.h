@@ -8,6 +8,7 @@
 
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/time/WallClock.h"
+#include "game/economy/DateTimeStamp.h"
 
 namespace eng {
 class Localization;
@@ -65,6 +66,9 @@ class TimeUtils {
   static int64_t WholeSeconds(double seconds);
 
  private:
+  // The stamp stored under the label; nothing (logged when malformed) when none can be read.
+  std::optional<DateTimeStamp> ReadStamp(TIME_LABEL label) const;
+
   eng::IPreferenceStore& prefs_;
   const eng::IWallClock& clock_;
 };

@@ -189,19 +189,19 @@ int32_t FieldData::GetNumberOfCellsOfType(CellType type) const {
   return n;
 }
 
-bool FieldData::HasFreeCell() const {
-  if (!Rows) return false;
-  for (const auto& row : *Rows)
-    for (const auto& cell : row)
-      if (cell.IsFree()) return true;
-  return false;
+int32_t FieldData::FreeCellCount() const {
+  const Grid* grid = Rows ? &*Rows : nullptr;
+  if (freeCount_.version == CellVersion() && freeCount_.grid == grid) return freeCount_.count;
+  int32_t count = 0;
+  ForEachCell([&](const Cell& c) {
+    if (c.IsFree()) ++count;
+  });
+  freeCount_ = {CellVersion(), grid, count};
+  return count;
 }
 
 Cell* FieldData::GetRandomFreeCell() {
-  int32_t count = 0;
-  ForEachCell([&](Cell& c) {
-    if (c.IsFree()) ++count;
-  });
+  const int32_t count = FreeCellCount();
   if (count == 0) return nullptr;
   int32_t rank = MyRandom::GetRandom("field_free_cell", 0, count);
   Cell* found = nullptr;
@@ -358,10 +358,13 @@ void FieldData::ProfitCallback() {
 void FieldData::ColumnProfit() {
   const int32_t column = currentProfitColumn++;
   if (!Rows) return;
+  // Every element pays on its own; the balance is saved and shown once for the column.
+  if (hooks.beginPayments) hooks.beginPayments();
   for (auto& row : *Rows) {
     if (column >= static_cast<int32_t>(row.size())) continue;
     if (Element* e = row[static_cast<size_t>(column)].element) e->GiveProfit();
   }
+  if (hooks.endPayments) hooks.endPayments();
 }
 
 void FieldData::ChestAnim() {

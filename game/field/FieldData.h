@@ -80,7 +80,10 @@ class FieldData {
   bool LastRowComplete() const;
   int32_t GetNumberOfCells() const;  // neither PayCell nor Invisible
   int32_t GetNumberOfCellsOfType(CellType type) const;
-  bool HasFreeCell() const;
+  bool HasFreeCell() const { return FreeCellCount() > 0; }
+  // How many cells are free. Counted again only after a cell changed (CellVersion),
+  // so asking every frame costs a comparison.
+  int32_t FreeCellCount() const;
   // A free cell drawn uniformly (stream "field_free_cell"), or nullptr.
   Cell* GetRandomFreeCell();
   std::vector<Cell*> GetBusyCells();
@@ -125,6 +128,13 @@ class FieldData {
   // Repeating sweep calls of columns 1 .. W-1 (column 0 is paid by the tick itself).
   std::vector<eng::TimerHandle> sweepTimers_;
   int32_t sweepWidth_ = -1;
+  // The free cells as last counted, and the cell version and grid they were counted at.
+  struct FreeCount {
+    uint64_t version = 0;
+    const Grid* grid = nullptr;
+    int32_t count = 0;
+  };
+  mutable FreeCount freeCount_;
 };
 
 }  // namespace qm

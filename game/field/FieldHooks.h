@@ -52,6 +52,10 @@ struct FieldHooks {
 
   // --- Resources: adds crystals of a kind, when the elements have no ResourceManager.
   std::function<void(ElementType, double)> addResourceValue;
+  // Around the payments of one sweep call: the balances' saves and labels are
+  // told once, after the last payment (ResourceManager::BeginBatch / EndBatch).
+  std::function<void()> beginPayments;
+  std::function<void()> endPayments;
 
   // --- Collections (second pictures of elements).
   std::function<bool(const ElementId&)> tryGiveSkin;   // default: false

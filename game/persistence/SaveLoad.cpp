@@ -154,7 +154,7 @@ void SaveLoad::SaveField() {
   std::vector<int32_t> lengths, types;
   for (const auto& row : *fieldData_->Rows) {
     lengths.push_back(static_cast<int32_t>(row.size()));
-    for (const auto& cell : row) types.push_back(static_cast<int32_t>(cell.type));
+    for (const auto& cell : row) types.push_back(static_cast<int32_t>(cell.type.get()));
   }
   platform_.prefs->SetString(FIELD_SAVE_KEY, ListText::Format(lengths));
   platform_.prefs->SetString(FIELD_TYPES_SAVE_KEY, ListText::Format(types));

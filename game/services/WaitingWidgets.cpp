@@ -109,12 +109,15 @@ WaitAdAnim& WaitAdAnim::CreateOn(eng::Button& button) {
 
 // --- WaitAdAnimShopItem ------------------------------------------------------------
 
+void WaitSpinner::Update() { Spin(&gameObject(), engine().time.UnscaledDeltaTime()); }
+
 void WaitAdAnimShopItem::Start() {
   isAnim = false;
+  // The spinner turns by itself while it shows: a shop full of rows that wait
+  // for nothing costs nothing per frame.
+  if (animator && !animator->GetComponent<WaitSpinner>()) animator->AddComponent<WaitSpinner>();
   SetState(false);
 }
-
-void WaitAdAnimShopItem::Update() { Spin(animator, engine().time.UnscaledDeltaTime()); }
 
 void WaitAdAnimShopItem::SetState(bool on) {
   if (animator) animator->SetActive(on);

@@ -53,6 +53,12 @@ class WaitAdAnim : public eng::Component {
   static WaitAdAnim& CreateOn(eng::Button& button);
 };
 
+// Turns its object while it is shown: the waiting spinner of a shop row.
+class WaitSpinner : public eng::Component {
+ public:
+  void Update() override;
+};
+
 class WaitAdAnimShopItem : public eng::Component {
  public:
   // Designer-set.
@@ -64,7 +70,6 @@ class WaitAdAnimShopItem : public eng::Component {
   bool IsAnim() const { return isAnim; }
 
   void Start() override;
-  void Update() override;
 
   // Ignored while waiting; hides the row's picture.
   void StartAnim();

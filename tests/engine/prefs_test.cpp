@@ -155,6 +155,38 @@ TYPED_TEST(PreferenceContractTest, ReadsSeeWritesAtOnceAndAfterReopening) {
   EXPECT_EQ(this->store->GetString("coins_text"), "1.5e+20");
 }
 
+// Readers that ask every frame keep what they read while the revision stays:
+// it must move with every change, stay on reads and never repeat, not even
+// across stores (a reader cannot tell a restarted game's store from the old one).
+TYPED_TEST(PreferenceContractTest, TheRevisionMovesWithEveryChangeAndIsNeverShared) {
+  auto& s = *this->store;
+  std::vector<uint64_t> seen{s.Revision()};
+  auto changed = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), s.Revision()), 0);
+    seen.push_back(s.Revision());
+  };
+  s.SetInt("coins", 1);
+  changed("a new key");
+  s.SetString("coins", "2");
+  changed("a new value and type");
+  (void)s.Get("coins");
+  (void)s.HasKey("coins");
+  s.EndFrame();
+  EXPECT_EQ(s.Revision(), seen.back()) << "reads and frame ends change nothing";
+  s.DeleteKey("coins");
+  changed("a deleted key");
+  s.SetInt("a", 1);
+  s.DeleteAll();
+  changed("everything deleted");
+  EXPECT_NE(s.Revision(), 0u);
+  const IPreferenceStore* before = this->store.get();
+  this->Reopen();
+  if (this->store.get() != before) {  // the SQLite store, opened again from its file
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), this->store->Revision()), 0);
+  }
+}
+
 TYPED_TEST(PreferenceContractTest, OverwritingChangesTheTypeAndTypedReadsFallBack) {
   auto& s = *this->store;
   s.SetInt("option_sound", 1);

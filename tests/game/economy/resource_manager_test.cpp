@@ -186,6 +186,40 @@ TEST_F(ResourceManagerTest, EveryChangeTellsSubscribersOnceAndStoresAtOnce) {
   EXPECT_EQ(events, 3);
 }
 
+// A batch (the profit sweep's column) pays every amount at once but tells the
+// save, the labels and the bus once per changed kind, at its end, and what is
+// stored then is the exact total.
+TEST_F(ResourceManagerTest, ABatchPaysEveryAmountAndTellsOnceAtItsEnd) {
+  auto m = Make(10, 0);
+  std::vector<std::string> lifeSeen, inanimateSeen;
+  m->GetResourceChangeDelegate(ElementType::Life)->Add([&] { lifeSeen.push_back(Stored("Life")); });
+  m->GetResourceChangeDelegate(ElementType::Inanimate)->Add([&] { inanimateSeen.push_back(Stored("Inanimate")); });
+  {
+    ResourceManager::Batch outer(m.get());
+    m->AddResourceValue(ElementType::Life, 0.25);
+    {
+      ResourceManager::Batch inner(m.get());  // nested: still one batch
+      m->AddResourceValue(ElementType::Life, 0.5);
+    }
+    EXPECT_FALSE(m->AddResourceValue(ElementType::Inanimate, -11));  // refused: below 0
+    m->AddResourceValue(ElementType::Life, 1e6);
+    // Reads see every payment at once; nobody has been told yet.
+    EXPECT_DOUBLE_EQ(m->GetResourceValue(ElementType::Life), 1e6 + 0.75);
+    EXPECT_TRUE(lifeSeen.empty());
+    EXPECT_EQ(events, 0);
+  }
+  EXPECT_EQ(lifeSeen, (std::vector<std::string>{"1000000.75"}));
+  EXPECT_TRUE(inanimateSeen.empty());  // its only change was refused
+  EXPECT_EQ(Stored("Inanimate"), "10");
+  EXPECT_EQ(events, 1);
+  // An empty batch tells nobody; outside a batch every change tells at once again.
+  { ResourceManager::Batch none(m.get()); }
+  EXPECT_EQ(events, 1);
+  m->AddResourceValue(ElementType::Inanimate, 1);
+  EXPECT_EQ(inanimateSeen, (std::vector<std::string>{"11"}));
+  EXPECT_EQ(events, 2);
+}
+
 TEST_F(ResourceManagerTest, EachBalanceWriteStampsTheSaveTime) {
   auto m = Make();
   clock.Advance(3600);

@@ -75,6 +75,39 @@ TEST_F(TimeUtilsTest, NextTimeCountsDownAndGoesNegative) {
   EXPECT_DOUBLE_EQ(time.GetEndTime(Label::REWARDED_COLLECT_TIME), 0.0);
 }
 
+// The countdowns ask every frame and the stamp read is kept while the store
+// stands still: a stamp written by anyone (another timer object, the driver's
+// pref-set) must be seen by the very next question, and a store that keeps no
+// revision is read every time.
+TEST_F(TimeUtilsTest, EveryNewStampIsSeenAtOnce) {
+  time.StoreNextTime(Label::REWARDED_COLLECT_TIME, 600);
+  EXPECT_DOUBLE_EQ(time.GetEndTime(Label::REWARDED_COLLECT_TIME), 600.0);
+  TimeUtils(prefs, clock).StoreNextTime(Label::REWARDED_COLLECT_TIME, 60);
+  EXPECT_DOUBLE_EQ(time.GetEndTime(Label::REWARDED_COLLECT_TIME), 60.0);
+  prefs.SetString(TimeUtils::LabelKey(Label::REWARDED_COLLECT_TIME),
+                  DateTimeStamp::NowLocal(clock).AddSeconds(5).ToString());
+  EXPECT_DOUBLE_EQ(time.GetEndTime(Label::REWARDED_COLLECT_TIME), 5.0);
+  EXPECT_NEAR(time.GetEndTime(Label::SESSION_TIME), 0.0, 1e-9);  // the other label is its own
+
+  // A store without a revision.
+  struct Plain final : eng::IPreferenceStore {
+    eng::MemoryPreferenceStore inner;
+    bool HasKey(const std::string& k) const override { return inner.HasKey(k); }
+    std::optional<eng::PrefValue> Get(const std::string& k) const override { return inner.Get(k); }
+    void SetInt(const std::string& k, int64_t v) override { inner.SetInt(k, v); }
+    void SetString(const std::string& k, const std::string& v) override { inner.SetString(k, v); }
+    void DeleteKey(const std::string& k) override { inner.DeleteKey(k); }
+    void DeleteAll() override { inner.DeleteAll(); }
+    void EndFrame() override {}
+    void Flush() override {}
+  } plain;
+  TimeUtils other(plain, clock);
+  other.StoreNextTime(Label::REWARDED_COLLECT_TIME, 30);
+  EXPECT_DOUBLE_EQ(other.GetEndTime(Label::REWARDED_COLLECT_TIME), 30.0);
+  other.StoreNextTime(Label::REWARDED_COLLECT_TIME, 40);
+  EXPECT_DOUBLE_EQ(other.GetEndTime(Label::REWARDED_COLLECT_TIME), 40.0);
+}
+
 TEST_F(TimeUtilsTest, AChangeOfTimeZoneDoesNotMoveTheEnd) {
   time.StoreNextTime(Label::REWARDED_COLLECT_TIME, 7200);
   clock.Advance(60);

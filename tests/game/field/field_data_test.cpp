@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/log/Log.h"
+#include "game/economy/ResourceManager.h"
 #include "tests/game/field/field_fixture.h"
 
 namespace qm::testing {
@@ -152,6 +155,56 @@ TEST_F(FieldDataTest, RandomFreeCellWithOneOrNoFreeCell) {
   EXPECT_EQ(field->GetRandomFreeCell(), nullptr);
 }
 
+// The free-cell count is kept between questions: every way a cell changes must
+// reach it. Each step changes the field, then the kept count must equal a fresh
+// count over the cells.
+TEST_F(FieldDataTest, TheFreeCellCountFollowsEveryChangeOfTheCells) {
+  auto counted = [&] {
+    int n = 0;
+    for (auto& row : *field->Rows)
+      for (auto& c : row) n += c.IsFree() ? 1 : 0;
+    return n;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int free;
+  };
+  Element* moved = nullptr;
+  const std::vector<Step> steps = {
+      {"an empty 3 x 3 field", [&] { field->BuildEmpty(3, 3); }, 8},
+      {"an element placed", [&] { moved = &Spawn(1, 1, ElementType::Life, 0); }, 7},
+      {"the element moves to another cell",
+       [&] {
+         field->GetCell(1, 1)->element = nullptr;
+         field->GetCell(2, 2)->element = moved;
+       },
+       7},
+      {"the element leaves the field", [&] { field->RemoveElement(moved); }, 8},
+      {"a cell made invisible", [&] { field->GetCell(2, 0)->type = CellType::Invisible; }, 7},
+      {"a cell bought as a pay cell", [&] { field->NewCell(true); }, 7},
+      {"the pay cell activated", [&] { field->ActivateCell(*field->GetCell(3, 0)); }, 8},
+      {"an ordinary cell bought", [&] { field->NewCell(false); }, 9},
+      {"a cell copied over another", [&] { *field->GetCell(1, 0) = *field->GetCell(0, 0); }, 8},
+      {"the whole grid replaced",
+       [&] {
+         FieldData::Grid rows(2, FieldData::Row(2, Cell({0, 0, 0}, CellType::Grass)));
+         field->SetRows(std::move(rows));
+       },
+       3},
+      {"no grid at all", [&] { field->Rows.reset(); }, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(field->FreeCellCount(), step.free);
+    if (field->Rows) {
+      EXPECT_EQ(field->FreeCellCount(), counted());
+    }
+    EXPECT_EQ(field->HasFreeCell(), step.free > 0);
+  }
+}
+
 TEST_F(FieldDataTest, RandomFreeCellIsUniformOverTheFreeCells) {
   field->BuildEmpty(3, 3);
   Spawn(1, 1, ElementType::Life, 0);  // 7 free cells remain
@@ -228,6 +281,34 @@ TEST_F(FieldDataTest, ProfitSweepPaysTheColumnsOfAFourWideFieldAtQuarterSeconds)
   ASSERT_EQ(payments.size(), 8u);
   for (int x = 0; x < 4; ++x) EXPECT_NEAR(payments[4 + x].time, 10.0 + x * 0.25, 1e-9);
   EXPECT_EQ(field->currentProfitColumn, 4);
+}
+
+// The sweep pays through the crystal balances: every element pays its own
+// amount, the balance is saved once per column call, and the store holds the
+// exact total as soon as the call returns (so a commit at the frame's end
+// never misses a payment).
+TEST_F(FieldDataTest, ASweepColumnPaysEveryElementAndSavesItsTotalOnce) {
+  ResourceManager::Services s;
+  s.prefs = &prefs;
+  ResourceManager resources({Resource(ElementType::Inanimate), Resource(ElementType::Life)}, s);
+  int saves = 0;
+  resources.GetResourceChangeDelegate(ElementType::Life)->Add([&] { ++saves; });
+  field->hooks.addResourceValue = [&](ElementType t, double v) { resources.AddResourceValue(t, v); };
+  field->hooks.beginPayments = [&] { resources.BeginBatch(); };
+  field->hooks.endPayments = [&] { resources.EndBatch(); };
+  field->BuildEmpty(2, 3);
+  for (int y = 0; y < 3; ++y) Spawn(1, y, ElementType::Life, y);  // one column of three
+  Spawn(0, 1, ElementType::Life, 0);                                // and one in the first column
+  double total = 1;  // after the first column, then each of the second's payments in row order
+  for (int y = 0; y < 3; ++y) total += Element::ProfitOf(ElementType::Life, y);
+  field->currentProfitColumn = 0;
+  field->ColumnProfit();
+  EXPECT_DOUBLE_EQ(resources.GetResourceValue(ElementType::Life), 1);
+  EXPECT_EQ(prefs.GetString("Life"), "1");
+  field->ColumnProfit();
+  EXPECT_EQ(resources.GetResourceValue(ElementType::Life), total);
+  EXPECT_EQ(prefs.GetString("Life"), StoredNumber::Format(total));
+  EXPECT_EQ(saves, 2);  // one per column call, not one per payment
 }
 
 TEST_F(FieldDataTest, SweepFollowsAWiderFieldFromTheNextTick) {

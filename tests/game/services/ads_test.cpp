@@ -414,10 +414,16 @@ TEST(WaitAdAnimShopItem, HidesTheRowPictureWhileWaiting) {
   EXPECT_FALSE(item->image->enabled());
   EXPECT_TRUE(item->animator->activeSelf());
   EXPECT_FALSE(item->disable[0]->activeSelf());
+  // The spinner turns while it shows and stands still once hidden.
+  engine.Frame(0.1);
+  const float turned = item->animator->transform.localRotation;
+  EXPECT_LT(turned, 0.f);
   item->StopAnim();
   EXPECT_FALSE(item->IsAnim());
   EXPECT_TRUE(item->image->enabled());
   EXPECT_TRUE(item->disable[0]->activeSelf());
+  engine.Frame(0.1);
+  EXPECT_EQ(item->animator->transform.localRotation, turned);
 }
 
 }  // namespace

@@ -378,6 +378,24 @@ TEST_F(TutorialTest, ADialogOpenedDuringAStepCoversTheWholeOverlayUntilItCloses)
   EXPECT_TRUE(Dump()["pointer"].is_array());
 }
 
+// The flag is asked every frame and kept while the store stands still: a write
+// (the tutorial's end, the driver's pref-set) or another store is seen at once.
+TEST(TutorialKeysTest, TheFirstTutorialFlagFollowsEveryWrite) {
+  eng::MemoryPreferenceStore prefs;
+  EXPECT_FALSE(TutorialKeys::FirstComplete(&prefs));
+  prefs.SetInt(TutorialKeys::FIRST_COMPLETE, 1);
+  EXPECT_TRUE(TutorialKeys::FirstComplete(&prefs));
+  prefs.SetInt(TutorialKeys::FIRST_COMPLETE, 0);
+  EXPECT_FALSE(TutorialKeys::FirstComplete(&prefs));
+  prefs.SetString(TutorialKeys::SAVED_FIELD, "3,3,3,");  // another key: the flag still says no
+  EXPECT_FALSE(TutorialKeys::FirstComplete(&prefs));
+  prefs.SetInt(TutorialKeys::FIRST_COMPLETE, 1);
+  EXPECT_TRUE(TutorialKeys::FirstComplete(&prefs));
+  eng::MemoryPreferenceStore fresh;
+  EXPECT_FALSE(TutorialKeys::FirstComplete(&fresh));
+  EXPECT_FALSE(TutorialKeys::FirstComplete(nullptr));
+}
+
 TEST(TutorialKeysTest, StoredValuesOtherThanZeroOrOneReadSafely) {
   struct Case {
     const char* name;

@@ -39,6 +39,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/time/WallClock.h"
+#include "tests/support/SavedField.h"
 
 extern char** environ;
 
@@ -60,23 +61,7 @@ bool SeedSavedField(const fs::path& dataDir) {
     std::fprintf(stderr, "bench_window: cannot write the save: %s\n", failure.c_str());
     return false;
   }
-  std::string rows, types, elements = "[";
-  for (int x = 0; x < kSide; ++x) rows += std::to_string(kSide) + ",";
-  for (int x = 0; x < kSide; ++x)
-    for (int y = 0; y < kSide; ++y) {
-      types += (x == 0 && y == 0) ? "2," : std::to_string((x + y) % 2) + ",";
-      if (x == 0 && y == 0) continue;
-      elements += "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-                  ",\"id\":{\"type\":" + std::to_string((x + y) % 2) + ",\"index\":" +
-                  std::to_string((x * 3 + y) % 8) + ",\"skin\":0},\"box\":0},";
-    }
-  elements.back() = ']';
-  store->SetInt("tutorial_complete", 1);
-  store->SetInt("save_sersion", 2);
-  store->SetString("field_rows", rows);
-  store->SetString("field_types", types);
-  store->SetString("max_unlocked", "[8,8]");
-  store->SetString("elements_v2", elements);
+  qmtest::WriteSavedField(*store, kSide);
   store->Flush();
   return store->Health().ok;
 }
@@ -334,7 +319,7 @@ CallFigures Tally(const std::vector<eng::SdlDrawCall>& calls, int w, int h) {
 
 struct ScreenFigures {
   bool ok = false;
-  double redrawMs = 0, bareMs = 0;
+  double redrawMs = 0, bareMs = 0, ownReplayMs = 0;
   CallFigures game, bare;
   // Playing on with nothing touched (on the manual clock, as fast as it goes).
   double workShare = 0;       // CPU seconds per second of play
@@ -342,6 +327,8 @@ struct ScreenFigures {
   double fullPerS = 0;        // of which full redraws
   double mpxPerS = 0;         // megapixels covered per second of play
   double callsPerS = 0;
+  double stillFrameMs = 0;  // median CPU of a frame that draws nothing (update, collect, compare)
+  double drawnFrameMs = 0;  // and of one that draws
 };
 
 ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
@@ -353,13 +340,21 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   eng::SdlBackend& backend = *run.backend;
   SDL_Renderer* r = backend.renderer();
 
-  // The calls of one full redraw, and the same pictures drawn by the bare loop.
-  std::vector<eng::SdlDrawCall> calls;
+  // The bare loop's pictures: the calls of one full drawing with the backdrop
+  // drawn layer by layer (sky, sea, island tiles), keeping only what shows.
+  std::vector<eng::SdlDrawCall> layered, calls;
+  backend.SetComposeBackdrop(false);
+  backend.RecordDrawCalls(&layered);
+  backend.Render(engine);
+  backend.RecordDrawCalls(nullptr);
+  backend.SetComposeBackdrop(true);
+  for (int i = 0; i < 3; ++i) run.Frame();  // composed again
+  std::vector<eng::SdlDrawCall> bare = Visible(layered, engine.screen.width, engine.screen.height);
+  // The game's own full redraw.
   backend.ForceRedraw();
   backend.RecordDrawCalls(&calls);
   backend.Render(engine);
   backend.RecordDrawCalls(nullptr);
-  std::vector<eng::SdlDrawCall> bare = Visible(calls, engine.screen.width, engine.screen.height);
   if (std::getenv("QM_BENCH_CALLS")) {  // lists the calls on standard error
     for (const auto& c : calls) {
       int tw = 0, th = 0;
@@ -372,8 +367,10 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   f.game = Tally(calls, engine.screen.width, engine.screen.height);
   f.bare = Tally(bare, engine.screen.width, engine.screen.height);
 
+  // The game's own calls replayed: what the engine adds on top of its drawing.
+  std::vector<eng::SdlDrawCall> own = Visible(calls, engine.screen.width, engine.screen.height);
   constexpr int kBatch = 30, kBatches = 11;
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, replayed;
   for (int b = 0; b < kBatches; ++b) {
     double t0 = ThreadCpu();
     for (int i = 0; i < kBatch; ++i) {
@@ -383,11 +380,15 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
     double t1 = ThreadCpu();
     for (int i = 0; i < kBatch; ++i) BareReplay(r, bare);
     double t2 = ThreadCpu();
+    for (int i = 0; i < kBatch; ++i) BareReplay(r, own);
+    double t3 = ThreadCpu();
     ours.push_back((t1 - t0) / kBatch * 1e3);
     theirs.push_back((t2 - t1) / kBatch * 1e3);
+    replayed.push_back((t3 - t2) / kBatch * 1e3);
   }
   f.redrawMs = Median(ours);
   f.bareMs = Median(theirs);
+  f.ownReplayMs = Median(replayed);
 
   // Ten seconds of play (two profit periods) with nothing touched.
   constexpr int kFrames = 600;
@@ -395,12 +396,18 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   double mpx = 0;
   backend.ForceRedraw();
   run.Frame();
+  std::vector<double> still, drawn;
   double t0 = ThreadCpu();
   for (int i = 0; i < kFrames; ++i) {
+    double f0 = ThreadCpu();
     run.Frame();
+    (backend.presentedLastFrame() ? drawn : still).push_back((ThreadCpu() - f0) * 1e3);
     if (!backend.presentedLastFrame()) continue;
     ++presented;
     const eng::SdlDrawStats& s = backend.lastDrawStats();
+    if (std::getenv("QM_BENCH_FRAMES"))  // lists the idle frames on standard error
+      std::fprintf(stderr, "frame %d: %s, %d areas, %ld calls, %.3f Mpx\n", i, s.full ? "full" : "part", s.areas,
+                   s.calls, s.pixels / 1e6);
     full += s.full ? 1 : 0;
     mpx += s.pixels / 1e6;
     drawCalls += s.calls;
@@ -411,6 +418,8 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
   f.fullPerS = full / seconds;
   f.mpxPerS = mpx / seconds;
   f.callsPerS = drawCalls / seconds;
+  f.stillFrameMs = Median(still);
+  f.drawnFrameMs = Median(drawn);
   f.ok = true;
   return f;
 }
@@ -436,6 +445,7 @@ bool ScreenSection(const fs::path& seeded, const fs::path& tmp) {
   qmbench::PrintFigure("full redraw, bare loop, same pictures: blitted", f.bare.mpx, "Mpx");
   qmbench::PrintFigure("full redraw CPU, real screen (collect, compare, draw, present)", f.redrawMs, "ms");
   qmbench::PrintFigure("full redraw CPU, bare loop drawing the same pictures", f.bareMs, "ms");
+  qmbench::PrintFigure("full redraw CPU, the game's own calls replayed by the bare loop", f.ownReplayMs, "ms");
   qmbench::PrintRatio("full redraw real screen / 2 ms", f.redrawMs / 2.0, "<=", 1.0);
   qmbench::PrintRatio("full redraw real screen / bare loop", f.redrawMs / f.bareMs, "<=", 1.5);
   qmbench::PrintFigure("idle play, in process: CPU per second of play", f.workShare * 100, "% of a core");
@@ -443,6 +453,8 @@ bool ScreenSection(const fs::path& seeded, const fs::path& tmp) {
   qmbench::PrintFigure("idle play, in process: full redraws", f.fullPerS, "per s");
   qmbench::PrintFigure("idle play, in process: blitted", f.mpxPerS, "Mpx per s");
   qmbench::PrintFigure("idle play, in process: draw calls", f.callsPerS, "per s");
+  qmbench::PrintFigure("idle play, in process: CPU of a frame that draws nothing (median)", f.stillFrameMs, "ms");
+  qmbench::PrintFigure("idle play, in process: CPU of a frame that draws (median)", f.drawnFrameMs, "ms");
 
   return true;
 }

@@ -2,14 +2,50 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <cctype>
 #include <mutex>
+#include <type_traits>
 
 namespace eng {
 
 namespace {
 
-std::once_flag curlStarted;
+// libcurl, loaded by the first request's worker thread: a start never waits for
+// it and the thirty libraries it brings (TLS, Kerberos, LDAP, ...).
+struct Curl {
+  CURLcode (*globalInit)(long) = nullptr;
+  CURL* (*init)() = nullptr;
+  CURLcode (*setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*perform)(CURL*) = nullptr;
+  CURLcode (*getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*strerror)(CURLcode) = nullptr;
+  void (*cleanup)(CURL*) = nullptr;
+  bool ok = false;
+};
+
+const Curl& LoadCurl() {
+  static Curl curl;
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    void* so = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+      if ((so = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!so) return;
+    auto get = [so](auto& fn, const char* name) { fn = reinterpret_cast<std::decay_t<decltype(fn)>>(dlsym(so, name)); };
+    get(curl.globalInit, "curl_global_init");
+    get(curl.init, "curl_easy_init");
+    get(curl.setopt, "curl_easy_setopt");
+    get(curl.perform, "curl_easy_perform");
+    get(curl.getinfo, "curl_easy_getinfo");
+    get(curl.strerror, "curl_easy_strerror");
+    get(curl.cleanup, "curl_easy_cleanup");
+    curl.ok = curl.globalInit && curl.init && curl.setopt && curl.perform && curl.getinfo && curl.strerror &&
+              curl.cleanup && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  });
+  return curl;
+}
 
 struct Transfer {
   std::string body;
@@ -43,7 +79,6 @@ bool HttpScheme(const std::string& url) {
 }  // namespace
 
 HttpGet::HttpGet(std::string url, Limits limits) : url_(std::move(url)), limits_(limits) {
-  std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   worker_ = std::thread([this] { Run(); });
 }
 
@@ -54,38 +89,41 @@ HttpGet::~HttpGet() {
 
 void HttpGet::Run() {
   HttpResult r;
+  CURL* curl = nullptr;
   if (!HttpScheme(url_)) {
     r.error = "only http and https addresses are fetched";
-  } else if (CURL* curl = curl_easy_init()) {
+  } else if (const Curl& api = LoadCurl(); !api.ok) {
+    r.error = "the web library (libcurl) is not available";
+  } else if ((curl = api.init())) {
     Transfer t;
     t.maxBytes = limits_.maxBytes;
     t.abort = &abort_;
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    api.setopt(curl, CURLOPT_URL, url_.c_str());
+    api.setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+    api.setopt(curl, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+    api.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
+    api.setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    api.setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.setopt(curl, CURLOPT_XFERINFODATA, &t);
+    const CURLcode code = api.perform(curl);
+    api.getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     if (t.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = "the answer is larger than " + std::to_string(limits_.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-      r.error = curl_easy_strerror(code);
+      r.error = api.strerror(code);
     } else if (r.status < 200 || r.status > 299) {
       r.error = "HTTP status " + std::to_string(r.status);
     } else {
       r.ok = true;
       r.body = std::move(t.body);
     }
-    curl_easy_cleanup(curl);
+    api.cleanup(curl);
   } else {
     r.error = "the web request could not be set up";
   }

@@ -8,13 +8,15 @@
 
 namespace eng {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   std::string sprite;
   Color color{1, 1, 1, 1};
   Vector2 size{1, 1};  // world units at scale 1
   int sortingOrder = 0;
   bool visible = true;
+  // Part of the screen's still backdrop (see Tilemap::backdrop).
+  bool backdrop = false;
   // Fallback drawing when the picture cannot be shown (e.g. no emoji font): a disc
   // of `fallbackColor` with `fallbackLabel` on it.
   Color fallbackColor{0.6f, 0.6f, 0.7f, 1};

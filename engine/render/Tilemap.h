@@ -17,12 +17,15 @@ struct Tile {
   bool operator==(const Tile&) const = default;
 };
 
-class Tilemap : public Component {
+class Tilemap final : public Component {
  public:
   Vector2 cellSize{1, 1};
   Vector3 tileAnchor{0.5f, 0.5f, 0};
   int sortingOrder = 0;
   Color color{1, 1, 1, 1};
+  // Part of the screen's still backdrop (sky, sea, island): a window may compose
+  // the backdrop layers at the back of the drawing order into one picture.
+  bool backdrop = false;
 
   void SetTile(Vector3Int cell, const Tile& tile) { tiles_[cell] = tile; }
   void SetTile(Vector3Int cell, const std::string& sprite) { tiles_[cell] = Tile{{sprite}}; }

@@ -16,6 +16,7 @@
 #include "game/field/GameManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/WaitingWidgets.h"
+#include "game/ui/AttentionPulse.h"
 #include "game/ui/CloseButtonActivator.h"
 #include "game/ui/DialogBuilder.h"
 #include "game/ui/WindowsManager.h"
@@ -153,6 +154,7 @@ MessageBoxAstronautBonus& MessageBoxAstronautBonus::CreateObject(eng::GameObject
   AddImage(dlg.btnWatchVideo->gameObject(), "adsImg", {52, 52}, {-70, 0}, "emoji:1f3ac").raycastTarget = false;
   AddText(dlg.btnWatchVideo->gameObject(), "label", {150, 90}, {30, 0}, "astronaut_bonus_take", 34).bold = true;
   dlg.waitAdAnim = &WaitAdAnim::CreateOn(*dlg.btnWatchVideo);
+  dlg.btnWatchVideo->gameObject().AddComponent<AttentionPulse>();
   dlg.btnBuy = &AddButton(w, "btnBuy", {200, 104}, {150, -240}, "", kOfferCoinsFace);
   dlg.btnBuyImage = dlg.btnBuy->gameObject().GetComponent<eng::Image>();
   AddImage(dlg.btnBuy->gameObject(), "coin", {54, 54}, {-40, 0}, "sprites/ui/coin").raycastTarget = false;

@@ -26,6 +26,7 @@
 #include "game/services/AdProvider.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/WaitingWidgets.h"
+#include "game/ui/AttentionPulse.h"
 #include "game/ui/CloseButtonActivator.h"
 #include "game/ui/DialogBuilder.h"
 #include "game/ui/FXManager.h"
@@ -418,6 +419,7 @@ MessageBoxWheelOfFortune& MessageBoxWheelOfFortune::CreateObject(eng::GameObject
       &AddText(dlg.btnWatchVideo->gameObject(), "txtVideoButtonUnusedLeft", {220, 90}, {26, 0}, "", 28);
   dlg.txtVideoButtonUnusedLeft->bold = true;
   dlg.waitAdAnim = &WaitAdAnim::CreateOn(*dlg.btnWatchVideo);
+  dlg.btnWatchVideo->gameObject().AddComponent<AttentionPulse>();
 
   dlg.btnBuy = &AddButton(w, "btnBuy", {220, 108}, {170, -320}, "", kOfferCoinsFace);
   dlg.btnBuyImage = dlg.btnBuy->gameObject().GetComponent<eng::Image>();

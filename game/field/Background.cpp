@@ -18,6 +18,7 @@ Background& Background::CreateObject(eng::GameObject& camera) {
   sprite.sprite = SPRITE;
   sprite.size = {7.2f, 12.8f};  // the picture's 720 x 1280 at 100 pixels a unit
   sprite.sortingOrder = -1000;
+  sprite.backdrop = true;
   auto& background = o.AddComponent<Background>();
   background.fitType = FitType::height;  // cover the view, keeping the picture's shape
   return background;

@@ -48,6 +48,8 @@ FieldDrawer& FieldDrawer::CreateObject(eng::Scene& scene, CameraLerp* lerp) {
   eng::Tilemap* shallow = layer("Shallow", SHALLOW_ORDER);
   eng::Tilemap* ground = layer("Ground", GROUND_ORDER);
   eng::Tilemap* surface = layer("Surface", SURFACE_ORDER);
+  // The island and its sea stand still behind everything that moves.
+  for (eng::Tilemap* still : {water, shallow, ground, surface}) still->backdrop = true;
   eng::Tilemap* similar = layer("SimilarElementsHighlight", SIMILAR_ORDER);
   eng::Tilemap* selection = layer("Selection", SELECTION_ORDER);
   eng::GameObject& icon = root.CreateChild("DestroyIcon");

@@ -6,6 +6,7 @@
 #include "game/core/GlobalDataManager.h"
 #include "game/services/AdProvider.h"
 #include "game/services/WaitingWidgets.h"
+#include "game/ui/AttentionPulse.h"
 #include "game/ui/CloseButtonActivator.h"
 #include "game/ui/DialogClassName.h"
 
@@ -27,7 +28,16 @@ void RewardDialog::SetUpVideo(AdProvider* adProvider, WaitAdAnim* waitAdAnim, Pl
 
 void RewardDialog::SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim) {
   if (coinOffer) coinOffer->interactable = on;
-  if (watch) watch->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
+  if (watch) {
+    watch->interactable = on && !(waitAdAnim && waitAdAnim->IsAnim());
+    // The watch button calls for attention only while it can be pressed.
+    if (auto* pulse = watch->gameObject().GetComponent<AttentionPulse>()) {
+      if (watch->interactable)
+        pulse->Play();
+      else
+        pulse->Stop();
+    }
+  }
   if (!btnClose) return;
   if (on)
     MessageBox::ShowBtnClose(true);

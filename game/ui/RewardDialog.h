@@ -92,7 +92,8 @@ class RewardDialog : public MessageBox {
   virtual void SetOffersInteractable(bool on) { (void)on; }
   // The usual pair of offers, a coin price and a watch button, with the close
   // button: all usable (the watch button not while it waits for a video) or all
-  // locked, the close button hidden. Any of the buttons may be missing.
+  // locked, the close button hidden. Any of the buttons may be missing. A watch
+  // button with an AttentionPulse pulses exactly while it can be pressed.
   void SetOfferButtons(bool on, eng::Button* coinOffer, eng::Button* watch, const WaitAdAnim* waitAdAnim);
   // A rewarded video has loaded while the dialog is open (before a waiting request runs).
   virtual void OnVideoLoadedWhileOpen() {}

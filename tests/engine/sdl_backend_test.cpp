@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/FontFinder.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -351,6 +352,44 @@ TEST_F(SdlBackendTest, RasterisedPicturesAreReadBackFromTheDiskCacheInALaterRun)
   ExpectNear(PixelAt({0.5f, 0.5f, 0}), {0, 255, 0}, 2, "the edited picture");
 }
 
+TEST_F(SdlBackendTest, EmojiAreReadBackFromTheDiskCacheWithoutDrawingTheirGlyphsAgain) {
+  if (FindFonts().emoji.empty()) GTEST_SKIP() << "no colour emoji font on this machine";
+  SdlBackendOptions options;
+  options.pictureCache = assets / "cache";
+  auto build = [](Scene& s) {
+    for (int i = 0; i < 2; ++i) {
+      auto& o = s.CreateObject("E" + std::to_string(i));
+      o.transform.localPosition = {-1.5f + 3.f * i, 0, 0};
+      auto& sr = o.AddComponent<SpriteRenderer>();
+      sr.sprite = i ? "emoji:1f468-200d-1f680" : "emoji:1f30d";
+      sr.size = {i ? 2.5f : 1.2f, 1.2f};  // a wide box: the glyph keeps its own shape in it
+    }
+  };
+  // A line of pixels across both sprites.
+  auto line = [&] {
+    Vector2 c = engine.MainCamera()->WorldToScreen({0, 0, 0}, engine.screen);
+    std::vector<int> px;
+    for (int dx = -330; dx <= 330; dx += 3) {
+      Rgb p = PixelPx(int(c.x) + dx, int(c.y) + 5);
+      px.push_back(p.r << 16 | p.g << 8 | p.b);
+    }
+    return px;
+  };
+  Open(build, options);
+  Frame();
+  EXPECT_EQ(backend->pictures()->stats().glyphs, 2);
+  const std::vector<int> first = line();
+
+  backend->Shutdown(engine);
+  engine.scenes.UnloadCurrent();
+  backend = std::make_unique<SdlBackend>(options);
+  ASSERT_TRUE(backend->Init(engine));
+  ASSERT_TRUE(engine.scenes.LoadSceneNow("test"));
+  Frame();
+  EXPECT_EQ(backend->pictures()->stats().glyphs, 0) << "read back, not drawn with the font";
+  EXPECT_EQ(line(), first) << "the same pictures in the same places";
+}
+
 TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
   GameObject* moving = nullptr;
   Open([&](Scene& s) {
@@ -417,6 +456,116 @@ TEST_F(SdlBackendTest, APartialRedrawLeavesTheSamePictureAsAFullOne) {
     for (size_t i = 0; i < partial.size(); ++i) differing += std::abs(int(partial[i]) - int(fullPicture[i])) > 1;
     EXPECT_EQ(differing, 0u) << "step " << step;
   }
+}
+
+// Drawing only what changed, on a scene like the game's: a backdrop (a sky
+// sprite, a still tile layer with an animated tile and a tile lying on it),
+// things that move far apart, a pop-up that comes and goes and a sprite that
+// changes size. After every step the picture on the screen (drawn in parts)
+// is the one a full drawing makes.
+TEST_F(SdlBackendTest, ChangesFarApartAreDrawnAsSeparateRectanglesOverTheComposedBackdrop) {
+  WriteSvg(assets / "test/blue.svg", "#2040a0");
+  WriteSvg(assets / "test/dark.svg", "#102030");
+  GameObject *left = nullptr, *right = nullptr, *growing = nullptr;
+  Tilemap* sea = nullptr;
+  Open([&](Scene& s) {
+    auto& sky = s.CreateObject("Sky").AddComponent<SpriteRenderer>();
+    sky.sprite = "test/blue";
+    sky.size = {20, 20};
+    sky.sortingOrder = -100;
+    sky.backdrop = true;
+    auto& water = s.CreateObject("Water").AddComponent<Tilemap>();
+    water.sortingOrder = -10;
+    water.backdrop = true;
+    water.SetTile({0, -4, 0}, Tile{{"test/white", "test/dark"}, 0.25f});
+    sea = &s.CreateObject("Ground").AddComponent<Tilemap>();
+    sea->sortingOrder = -5;
+    sea->backdrop = true;
+    for (int x = -3; x < 3; ++x) sea->SetTile({x, 2, 0}, "test/red");
+    sea->SetTile({0, -4, 0}, "test/bar");  // lies on the animated tile: drawn over it each time
+    left = &s.CreateObject("Left");
+    left->transform.localPosition = {-3, 3.5f, 0};
+    left->AddComponent<SpriteRenderer>().sprite = "test/green";
+    right = &s.CreateObject("Right");
+    right->transform.localPosition = {3, -3.5f, 0};
+    right->AddComponent<SpriteRenderer>().sprite = "test/white";
+    growing = &s.CreateObject("Growing");
+    growing->transform.localPosition = {0, 0, 0};
+    growing->AddComponent<SpriteRenderer>().sprite = "test/red";
+  });
+  const double whole = 720.0 * 1280.0;
+  auto readAll = [&] {
+    std::vector<Uint8> px(720 * 1280 * 3);
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, px.data(), 720 * 3), 0);
+    return px;
+  };
+  // The picture on the screen against a full drawing of the same frame (drawn
+  // with nothing moved: no clock runs).
+  auto expectWhole = [&](const char* step) {
+    std::vector<Uint8> partial = readAll();
+    backend->ForceRedraw();
+    backend->Render(engine);
+    std::vector<Uint8> full = readAll();
+    size_t differing = 0;
+    for (size_t i = 0; i < partial.size(); ++i) differing += std::abs(int(partial[i]) - int(full[i])) > 1;
+    EXPECT_EQ(differing, 0u) << step;
+  };
+  Frame();
+  Frame();  // the backdrop has held for a frame: composed now
+  EXPECT_TRUE(backend->backdropComposed());
+  const long composed = backend->backdropCompositions();
+  EXPECT_EQ(composed, 1);
+
+  left->transform.localPosition.x += 0.3f;
+  right->transform.localPosition.x -= 0.3f;
+  Frame();
+  ASSERT_TRUE(backend->presentedLastFrame());
+  EXPECT_FALSE(backend->lastDrawStats().full);
+  EXPECT_EQ(backend->lastDrawStats().areas, 2) << "two changes at opposite corners stay apart";
+  EXPECT_LT(backend->lastDrawnArea(), whole / 20);
+  expectWhole("two moved");
+
+  int popUp = engine.overlays.Add([](DrawList& l) { l.FillRect({300, 600, 60, 30}, {0, 0, 0, 0.5f}); });
+  Frame();
+  EXPECT_FALSE(backend->lastDrawStats().full) << "a pop-up that comes draws only its place";
+  expectWhole("pop-up shown");
+  engine.overlays.Remove(popUp);
+  Frame();
+  EXPECT_FALSE(backend->lastDrawStats().full) << "nor does one that goes";
+  expectWhole("pop-up gone");
+
+  // A new size is first shown from the texture it had; the exact one follows
+  // once the size has held, each time at the sprite's own place only.
+  for (float scale : {1.07f, 1.13f, 1.13f}) {
+    growing->transform.localScale = {scale, scale, 1};
+    Frame();
+    ASSERT_TRUE(backend->presentedLastFrame()) << scale;
+    EXPECT_FALSE(backend->lastDrawStats().full) << scale;
+    EXPECT_LT(backend->lastDrawnArea(), whole / 20) << scale;
+  }
+  Frame();
+  EXPECT_FALSE(backend->presentedLastFrame()) << "the exact size is drawn: nothing is left to do";
+  expectWhole("grown");
+
+  // The animated tile changes by itself; the backdrop is not composed again for it.
+  for (int i = 0; i < 20; ++i) {
+    Frame();
+    // The tile lying on the animated one stays over it.
+    ExpectNear(PixelAt({0.5f, -3.5f, 0}), {0, 255, 0}, 2, "the bar over the water");
+  }
+  EXPECT_EQ(backend->backdropCompositions(), composed);
+  expectWhole("water moved");
+
+  // A changed backdrop tile is drawn layer by layer, then composed again once it holds.
+  sea->SetTile({-3, 2, 0}, "test/green");
+  Frame();
+  EXPECT_FALSE(backend->backdropComposed());
+  expectWhole("ground changed");
+  Frame();
+  EXPECT_TRUE(backend->backdropComposed());
+  EXPECT_EQ(backend->backdropCompositions(), composed + 1);
+  expectWhole("ground composed again");
+  ExpectNear(PixelAt({-2.5f, 2.5f, 0}), {0, 255, 0}, 2, "the new tile");
 }
 
 TEST_F(SdlBackendTest, OverlayCommandsDrawOverTheWorldAndRespectClips) {

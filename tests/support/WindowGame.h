@@ -105,6 +105,7 @@ class WindowGame {
   std::string dataName = "data";
 
   eng::Engine& engine() { return app_->engine(); }
+  qm::Application& app() { return *app_; }
   qm::GlobalDataManager* registry() { return qm::GlobalDataManager::Of(app_->engine()); }
   eng::ManualWallClock& clock() { return *clock_; }
   eng::IPreferenceStore& prefs() { return *app_->engine().prefs; }

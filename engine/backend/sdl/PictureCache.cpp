@@ -14,15 +14,87 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr char kMagic[4] = {'Q', 'M', 'P', 'X'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
+constexpr int kBand = 64;          // rows a packet never crosses, and rows sent to the texture at a time
+constexpr uint32_t kMaxRun = 0x7FFF;
+constexpr uint16_t kRepeat = 0x8000;
 
 struct Header {
   char magic[4];
   uint32_t version;
   uint64_t source;
-  int32_t askedW, askedH;  // the size it was asked for
-  int32_t w, h;            // the pixels that follow, ARGB8888, rows packed
+  int32_t askedW, askedH;    // the size it was asked for
+  int32_t w, h;              // the pixels it holds, ARGB8888
+  int32_t sourceW, sourceH;  // the size of what it was made from (emoji glyphs), else 0
+  uint32_t opaque;           // 1 when every pixel is fully opaque
+  uint32_t payload;          // bytes of packets that follow
 };
+
+// The pixels are packets of at most kMaxRun pixels: a 16-bit count, with the top
+// bit set for one pixel repeated that many times, else followed by that many
+// pixels. Rasterised pictures are mostly runs of one colour (sky, water, flat
+// shapes, transparent corners), so a file is a third to a tenth of the raw
+// pixels, lossless, and unpacks at memory speed.
+void Pack(const Uint32* px, size_t n, std::vector<Uint8>& out) {
+  auto put16 = [&out](uint16_t v) {
+    Uint8 b[2];
+    std::memcpy(b, &v, 2);
+    out.insert(out.end(), b, b + 2);
+  };
+  auto putPixels = [&out](const Uint32* p, size_t count) {
+    const Uint8* b = reinterpret_cast<const Uint8*>(p);
+    out.insert(out.end(), b, b + count * 4);
+  };
+  size_t i = 0, literal = 0;  // literals wait in px[i - literal, i)
+  auto flush = [&] {
+    while (literal > 0) {
+      size_t k = std::min<size_t>(literal, kMaxRun);
+      put16(static_cast<uint16_t>(k));
+      putPixels(px + i - literal, k);
+      literal -= k;
+    }
+  };
+  while (i < n) {
+    size_t run = 1;
+    while (i + run < n && run < kMaxRun && px[i + run] == px[i]) ++run;
+    if (run >= 3) {
+      flush();
+      put16(static_cast<uint16_t>(kRepeat | run));
+      putPixels(px + i, 1);
+      i += run;
+    } else {
+      i += run;
+      literal += run;
+    }
+  }
+  flush();
+}
+
+// Unpacks exactly n pixels from [in, end) into px; false for damaged packets.
+bool Unpack(const Uint8*& in, const Uint8* end, Uint32* px, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    if (end - in < 2) return false;
+    uint16_t head;
+    std::memcpy(&head, in, 2);
+    in += 2;
+    size_t count = head & kMaxRun;
+    if (count == 0 || count > n - done) return false;
+    if (head & kRepeat) {
+      if (end - in < 4) return false;
+      Uint32 v;
+      std::memcpy(&v, in, 4);
+      in += 4;
+      std::fill(px + done, px + done + count, v);
+    } else {
+      if (size_t(end - in) < count * 4) return false;
+      std::memcpy(px + done, in, count * 4);
+      in += count * 4;
+    }
+    done += count;
+  }
+  return true;
+}
 }  // namespace
 
 PictureCache::PictureCache(fs::path dir, uintmax_t maxBytes) : dir_(std::move(dir)), maxBytes_(maxBytes) {
@@ -52,73 +124,82 @@ fs::path PictureCache::FileOf(uint64_t source, int w, int h) const {
 }
 
 SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th,
-                                bool& opaque) const {
-  opaque = true;
+                                bool& opaque, int* sourceW, int* sourceH) const {
+  opaque = false;
   if (!usable_) return nullptr;
-  FILE* f = std::fopen(FileOf(source, w, h).c_str(), "rb");
+  const fs::path file = FileOf(source, w, h);
+  FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return nullptr;
   Header hd{};
-  SDL_Texture* t = nullptr;
-  uintmax_t expected = 0;
-  if (std::fread(&hd, sizeof hd, 1, f) == 1 && std::memcmp(hd.magic, kMagic, 4) == 0 && hd.version == kVersion &&
-      hd.source == source && hd.askedW == w && hd.askedH == h && hd.w > 0 && hd.h > 0 && hd.w <= 16384 &&
-      hd.h <= 16384) {
-    expected = sizeof hd + uintmax_t(hd.w) * hd.h * 4;
-    std::error_code ec;
-    if (fs::file_size(FileOf(source, w, h), ec) == expected)
-      t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, hd.w, hd.h);
-  }
-  if (t) {
-    constexpr int kBand = 64;
-    std::vector<Uint8> band(size_t(hd.w) * 4 * kBand);
-    bool ok = true;
-    for (int y = 0; y < hd.h && ok; y += kBand) {
-      int rows = std::min(kBand, hd.h - y);
-      ok = std::fread(band.data(), size_t(hd.w) * 4 * rows, 1, f) == 1;
-      if (ok && opaque) {
-        const Uint32* px = reinterpret_cast<const Uint32*>(band.data());
-        for (size_t i = 0, n = size_t(hd.w) * rows; i < n && opaque; ++i) opaque = (px[i] >> 24) == 0xFF;
-      }
-      SDL_Rect r{0, y, hd.w, rows};
-      if (ok) ok = SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
-    }
-    if (!ok) {
-      SDL_DestroyTexture(t);
-      t = nullptr;
-    } else {
-      tw = hd.w;
-      th = hd.h;
-    }
+  std::vector<Uint8> packets;
+  std::error_code ec;
+  bool ok = std::fread(&hd, sizeof hd, 1, f) == 1 && std::memcmp(hd.magic, kMagic, 4) == 0 &&
+            hd.version == kVersion && hd.source == source && hd.askedW == w && hd.askedH == h && hd.w > 0 &&
+            hd.h > 0 && hd.w <= 16384 && hd.h <= 16384 && fs::file_size(file, ec) == sizeof hd + hd.payload;
+  if (ok) {
+    packets.resize(hd.payload);
+    ok = hd.payload == 0 || std::fread(packets.data(), hd.payload, 1, f) == 1;
   }
   std::fclose(f);
+  if (!ok) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, hd.w, hd.h);
+  if (!t) return nullptr;
+  std::vector<Uint32> band(size_t(hd.w) * kBand);
+  const Uint8* in = packets.data();
+  const Uint8* end = in + packets.size();
+  for (int y = 0; y < hd.h && ok; y += kBand) {
+    int rows = std::min(kBand, hd.h - y);
+    SDL_Rect r{0, y, hd.w, rows};
+    ok = Unpack(in, end, band.data(), size_t(hd.w) * rows) && SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
+  }
+  if (!ok || in != end) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  tw = hd.w;
+  th = hd.h;
+  opaque = hd.opaque == 1;
+  if (sourceW) *sourceW = hd.sourceW;
+  if (sourceH) *sourceH = hd.sourceH;
   return t;
 }
 
-void PictureCache::Store(uint64_t source, int w, int h, SDL_Surface* picture) {
+void PictureCache::Store(uint64_t source, int w, int h, SDL_Surface* picture, int sourceW, int sourceH) {
   if (!usable_ || !picture || picture->w <= 0 || picture->h <= 0) return;
   if (SDL_MUSTLOCK(picture)) return;
+  Header hd{};
+  std::memcpy(hd.magic, kMagic, 4);
+  hd.version = kVersion;
+  hd.source = source;
+  hd.askedW = w;
+  hd.askedH = h;
+  hd.w = picture->w;
+  hd.h = picture->h;
+  hd.sourceW = sourceW;
+  hd.sourceH = sourceH;
+  // A band at a time into ARGB8888, whatever the picture's own format, then packed.
+  std::vector<Uint8> packets;
+  std::vector<Uint32> band(size_t(picture->w) * kBand);
+  bool opaque = true;
+  for (int y = 0; y < picture->h; y += kBand) {
+    int rows = std::min(kBand, picture->h - y);
+    const Uint8* src = static_cast<const Uint8*>(picture->pixels) + size_t(y) * picture->pitch;
+    if (SDL_ConvertPixels(picture->w, rows, picture->format->format, src, picture->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          band.data(), picture->w * 4) != 0)
+      return;
+    size_t n = size_t(picture->w) * rows;
+    for (size_t i = 0; i < n && opaque; ++i) opaque = (band[i] >> 24) == 0xFF;
+    Pack(band.data(), n, packets);
+  }
+  hd.opaque = opaque ? 1 : 0;
+  hd.payload = static_cast<uint32_t>(packets.size());
+
   fs::path file = FileOf(source, w, h);
   fs::path tmp = file;
   tmp += ".tmp" + std::to_string(::getpid());
   bool ok = false;
   if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    Header hd{};
-    std::memcpy(hd.magic, kMagic, 4);
-    hd.version = kVersion;
-    hd.source = source;
-    hd.askedW = w;
-    hd.askedH = h;
-    hd.w = picture->w;
-    hd.h = picture->h;
-    ok = std::fwrite(&hd, sizeof hd, 1, f) == 1;
-    // Row by row into ARGB8888, whatever the picture's own format.
-    std::vector<Uint8> row(size_t(picture->w) * 4);
-    for (int y = 0; y < picture->h && ok; ++y) {
-      const Uint8* src = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
-      ok = SDL_ConvertPixels(picture->w, 1, picture->format->format, src, picture->pitch, SDL_PIXELFORMAT_ARGB8888,
-                             row.data(), picture->w * 4) == 0 &&
-           std::fwrite(row.data(), row.size(), 1, f) == 1;
-    }
+    ok = std::fwrite(&hd, sizeof hd, 1, f) == 1 && (packets.empty() || std::fwrite(packets.data(), packets.size(), 1, f) == 1);
     ok = std::fclose(f) == 0 && ok;
   }
   std::error_code ec;

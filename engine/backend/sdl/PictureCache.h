@@ -1,9 +1,12 @@
 #pragma once
-// Rasterised pictures kept on disk between runs: rasterising an SVG is slow
-// (a full-screen background takes tens of milliseconds), reading its pixels
-// back is not. A file is named after the hash of the SVG's text and the size it
-// was drawn at, so an edited picture never finds a stale entry. The folder is
-// pruned to a size budget, oldest files first; a damaged file is ignored.
+// Made pictures kept on disk between runs: rasterising an SVG is slow (a
+// full-screen background takes tens of milliseconds) and so is drawing an emoji
+// (its font alone takes longer to open than the whole first frame); reading
+// their pixels back is not. A file is named after the hash of its source (the
+// SVG's text, or the emoji and its font) and the size it was drawn at, so an
+// edited picture never finds a stale entry. Pixels are kept losslessly as runs
+// (see Pack). The folder is pruned to a size budget, oldest files first; a
+// damaged file is ignored.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -23,10 +26,13 @@ class PictureCache {
   // The picture of `source` asked for at w x h as a texture of `renderer` (its
   // size in tw, th), or nullptr when it is not cached. The pixels go to the
   // texture a band of rows at a time: no second full copy is ever held.
-  // `opaque` tells whether every pixel is fully opaque.
-  SDL_Texture* Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th, bool& opaque) const;
-  // Keeps `picture` (any format) as the picture of `source` asked for at w x h.
-  void Store(uint64_t source, int w, int h, SDL_Surface* picture);
+  // `opaque` tells whether every pixel is fully opaque; `sourceW`, `sourceH`
+  // get the size of what it was made from, as stored.
+  SDL_Texture* Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th, bool& opaque,
+                    int* sourceW = nullptr, int* sourceH = nullptr) const;
+  // Keeps `picture` (any format) as the picture of `source` asked for at w x h,
+  // with the size of what it was made from (0 when that does not matter).
+  void Store(uint64_t source, int w, int h, SDL_Surface* picture, int sourceW = 0, int sourceH = 0);
 
   const std::filesystem::path& dir() const { return dir_; }
 

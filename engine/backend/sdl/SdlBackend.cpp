@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/DirtyRegion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 constexpr double kFrameCap = 1.0 / 60.0;
 constexpr double kSleepWhileAway = 0.1;  // seconds between frames while nobody sees the window
+constexpr uint64_t kRedo = 0;             // the hash of an item that must be drawn again
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -140,6 +143,7 @@ SdlBackend::~SdlBackend() {
   // After a kill the engine may already be gone: only our own things are let go here.
   audio_.reset();
   pictures_.reset();
+  DropBackdrop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
@@ -282,6 +286,7 @@ void SdlBackend::Shutdown(Engine& engine) {
   engine.links.opener = nullptr;
   engine.overlays.measureText = nullptr;
   pictures_.reset();
+  DropBackdrop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
@@ -365,9 +370,11 @@ bool SdlBackend::PumpEvents(Engine& engine) {
         break;
       case SDL_RENDER_DEVICE_RESET:
         if (pictures_) pictures_->Clear();
+        DropBackdrop();
         forceRedraw_ = true;
         break;
       case SDL_RENDER_TARGETS_RESET:
+        backdropKey_ = heldBackdropKey_ = 0;  // its picture is gone: compose it again
         forceRedraw_ = true;
         break;
       case SDL_WINDOWEVENT:
@@ -541,36 +548,74 @@ void SdlBackend::Render(Engine& engine) {
   engine.overlays.Run(overlay_);
   BuildItems(engine);
 
-  // What changed since the picture on the screen: the union of the old and new
-  // places of every item that differs. The software renderer keeps its picture
-  // between frames, so only that part is drawn again; other renderers draw all.
-  bool full = forceRedraw_ || !pendingCaptures_.empty() || frameKey_ != shownFrameKey_ ||
-              items_.size() != shownItems_.size();
-  SDL_Rect dirty{0, 0, 0, 0};
+  PlanBackdrop(engine);
+
+  // What changed since the picture on the screen: the old and new places of
+  // every item that differs, as a few rectangles. The items are matched in
+  // order (a pop-up that comes or goes leaves the others matched). The software
+  // renderer keeps its picture between frames, so only those rectangles are
+  // drawn again; other renderers draw all.
+  bool full = forceRedraw_ || !pendingCaptures_.empty() || frameKey_ != shownFrameKey_;
+  DirtyRegion region({0, 0, engine.screen.width, engine.screen.height});
   if (!full) {
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].hash == shownItems_[i].hash) continue;
-      for (const SDL_Rect* r : {&items_[i].bounds, &shownItems_[i].bounds}) {
-        if (r->w <= 0 || r->h <= 0) continue;
-        if (dirty.w <= 0 || dirty.h <= 0)
-          dirty = *r;
-        else
-          SDL_UnionRect(&dirty, r, &dirty);
+    auto add = [&region](const SDL_Rect& r) { region.Add({r.x, r.y, r.w, r.h}); };
+    // Each side's items by hash, to find where an item turns up again on the other.
+    auto index = [](const std::vector<FrameItem>& items) {
+      std::vector<std::pair<uint64_t, size_t>> byHash(items.size());
+      for (size_t k = 0; k < items.size(); ++k) byHash[k] = {items[k].hash, k};
+      std::sort(byHash.begin(), byHash.end());
+      return byHash;
+    };
+    std::vector<std::pair<uint64_t, size_t>> oldByHash, newByHash;  // made at the first difference
+    // The first position at or after `from` of an item that looks like `hash`, or none.
+    auto next = [](const std::vector<std::pair<uint64_t, size_t>>& byHash, uint64_t hash, size_t from) -> size_t {
+      if (hash == kRedo) return SIZE_MAX;
+      auto it = std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(hash, from));
+      return it != byHash.end() && it->first == hash ? it->second : SIZE_MAX;
+    };
+    size_t i = 0, j = 0;
+    while (i < items_.size() && j < shownItems_.size()) {
+      if (items_[i].hash == shownItems_[j].hash && items_[i].hash != kRedo) {
+        ++i;
+        ++j;
+        continue;
+      }
+      // Either shown items went (the new item turns up later among them) or new
+      // ones came (the shown item turns up later among them): take the shorter skip.
+      if (oldByHash.empty() && newByHash.empty()) {
+        oldByHash = index(shownItems_);
+        newByHash = index(items_);
+      }
+      size_t k = next(oldByHash, items_[i].hash, j), m = next(newByHash, shownItems_[j].hash, i);
+      if (k != SIZE_MAX && (m == SIZE_MAX || k - j <= m - i)) {
+        for (; j < k; ++j) add(shownItems_[j].bounds);  // gone
+      } else if (m != SIZE_MAX) {
+        for (; i < m; ++i) add(items_[i].bounds);  // came
+      } else {
+        add(items_[i++].bounds);  // changed
+        add(shownItems_[j++].bounds);
       }
     }
-    if (dirty.w <= 0 || dirty.h <= 0) {
+    for (; i < items_.size(); ++i) add(items_[i].bounds);
+    for (; j < shownItems_.size(); ++j) add(shownItems_[j].bounds);
+    if (region.Empty()) {
       pictures_->EndFrame();  // nothing to draw: the screen already shows this frame
       shownItems_.swap(items_);
       return;
     }
-    full = !software_ || double(dirty.w) * dirty.h > 0.6 * double(engine.screen.width) * engine.screen.height;
+    full = !software_ || double(region.Area()) > 0.6 * double(engine.screen.width) * engine.screen.height;
   }
+  std::vector<SDL_Rect> areas;
+  if (!full)
+    for (const PixelRect& r : region.rects()) areas.push_back({r.x, r.y, r.w, r.h});
   stats_ = {};
-  DrawFrame(engine, full ? nullptr : &dirty);
+  redo_.clear();
+  DrawFrame(full ? nullptr : &areas);
   stats_.full = full;
-  stats_.areas = full ? 0 : 1;
+  stats_.areas = full ? 0 : int(areas.size());
+  stats_.standIns = int(redo_.size());
   lastStats_ = stats_;
-  lastDrawnArea_ = full ? double(engine.screen.width) * engine.screen.height : double(dirty.w) * dirty.h;
+  lastDrawnArea_ = full ? double(engine.screen.width) * engine.screen.height : double(region.Area());
   std::vector<std::string> captures;
   captures.swap(pendingCaptures_);
   for (const std::string& file : captures)
@@ -581,7 +626,11 @@ void SdlBackend::Render(Engine& engine) {
   if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
-  forceRedraw_ = pictures_->UsedStandIns();  // draw again once the exact sizes are made
+  // What was shown from a texture of another size is drawn again, at its own
+  // place only, once the exact size is made.
+  for (size_t item : redo_)
+    if (item < shownItems_.size()) shownItems_[item].hash = kRedo;
+  forceRedraw_ = false;
   pictures_->EndFrame();
 }
 
@@ -598,7 +647,11 @@ bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
   CollectWorldQuads(engine, engine.time.RealTime(), quads_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
-  DrawFrame(engine, nullptr);
+  BuildItems(engine);
+  PlanBackdrop(engine);
+  stats_ = {};
+  redo_.clear();
+  DrawFrame(nullptr);
   bool ok = SavePixels(file);
   pictures_->EndFrame();
   forceRedraw_ = true;
@@ -622,26 +675,133 @@ bool SdlBackend::SavePixels(const std::string& file) {
   return ok;
 }
 
-void SdlBackend::DrawFrame(Engine&, const SDL_Rect* area) {
-  SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
-  if (area) {
-    SetClip(area);
-    Fill(*area, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255, SDL_BLENDMODE_NONE);
-    for (const WorldQuad& q : quads_) {
-      SDL_Rect box = RoundRect(q.x0, q.y0, q.x1, q.y1);
-      if (q.angle == 0 && !SDL_HasIntersection(&box, area)) continue;
-      DrawQuad(q);
-    }
+void SdlBackend::DrawFrame(const std::vector<SDL_Rect>* areas) {
+  if (!areas) {
+    DrawArea(nullptr);
   } else {
-    SetClip(nullptr);
-    Clear();
-    for (const WorldQuad& q : quads_) DrawQuad(q);
+    for (const SDL_Rect& area : *areas) DrawArea(&area);
   }
-  DrawOverlay(overlay_, area);
   SetClip(nullptr);
 }
 
-void SdlBackend::DrawQuad(const WorldQuad& q) {
+bool SdlBackend::Culled(size_t item, const SDL_Rect* area) const {
+  if (item >= items_.size()) return false;
+  const SDL_Rect& b = items_[item].bounds;
+  if (b.w <= 0 || b.h <= 0) return true;  // nothing of it on the screen
+  return area && !SDL_HasIntersection(&b, area);
+}
+
+void SdlBackend::DrawArea(const SDL_Rect* area) {
+  SetClip(area);
+  size_t first = 0;
+  if (useBackdrop_) {
+    // The composed backdrop first, opaque, then its live tiles over it.
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(backdrop_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(backdrop_, 255);
+    SDL_Rect whole{0, 0, backdropW_, backdropH_};
+    Copy(backdrop_, area ? area : &whole, area ? *area : whole);
+    for (size_t i = 0; i < backdropCount_ && i < quads_.size(); ++i)
+      if (backdropLive_[i] && !Culled(i, area)) DrawQuad(quads_[i], i);
+    first = backdropCount_;
+  } else if (area) {
+    Fill(*area, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255, SDL_BLENDMODE_NONE);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
+    Clear();
+  }
+  for (size_t i = first; i < quads_.size(); ++i)
+    if (!Culled(i, area)) DrawQuad(quads_[i], i);
+  DrawOverlay(overlay_, area);
+}
+
+void SdlBackend::PlanBackdrop(Engine& engine) {
+  useBackdrop_ = false;
+  size_t n = 0;
+  while (n < quads_.size() && quads_[n].backdrop) ++n;
+  if (n == 0 || !composeBackdrop_ || backdropFailed_ || !SDL_RenderTargetSupported(renderer_)) return;
+  // Live: animated tiles, and every later backdrop quad that lies on a live one
+  // (drawn over it each time, so that they still stack in order).
+  backdropLive_.assign(n, 0);
+  std::vector<SDL_Rect> live;
+  Hasher key;
+  key.Value(engine.screen.width);
+  key.Value(engine.screen.height);
+  Uint8 clear[3] = {Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b)};
+  key.Bytes(clear, 3);
+  for (size_t i = 0; i < n; ++i) {
+    const WorldQuad& q = quads_[i];
+    SDL_Rect r = items_[i].bounds;
+    bool on = q.animated;
+    for (const SDL_Rect& l : live) on = on || SDL_HasIntersection(&r, &l);
+    backdropLive_[i] = on;
+    key.Value(on);
+    if (on) {
+      live.push_back(r);
+      key.Value(r);
+    } else {
+      key.Value(items_[i].hash);  // its look and place
+    }
+  }
+  backdropCount_ = n;
+  uint64_t k = key.h;
+  if (!(backdrop_ && k == backdropKey_)) {
+    // Composed only once it has held for a frame: a gliding camera draws layer by layer.
+    bool held = k == heldBackdropKey_;
+    heldBackdropKey_ = k;
+    if (!held) return;
+    backdropKey_ = ComposeBackdrop(engine.screen.width, engine.screen.height) ? k : 0;
+    if (!backdropKey_) return;
+  }
+  useBackdrop_ = true;
+}
+
+bool SdlBackend::ComposeBackdrop(int w, int h) {
+  if (w <= 0 || h <= 0) return false;
+  if (backdrop_ && (backdropW_ != w || backdropH_ != h)) DropBackdrop();
+  if (!backdrop_) {
+    Uint32 format = software_ && window_ ? SDL_GetWindowPixelFormat(window_) : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    backdrop_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!backdrop_) {
+      Log::Error(std::string("SDL BACKEND: no picture for the backdrop (") + SDL_GetError() +
+                 "); it is drawn layer by layer");
+      backdropFailed_ = true;
+      return false;
+    }
+    backdropW_ = w;
+    backdropH_ = h;
+  }
+  if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
+    Log::Error(std::string("SDL BACKEND: cannot draw the backdrop (") + SDL_GetError() + "); it is drawn layer by layer");
+    backdropFailed_ = true;
+    DropBackdrop();
+    return false;
+  }
+  SetClip(nullptr);
+  SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
+  Clear();
+  size_t standIns = redo_.size();
+  for (size_t i = 0; i < backdropCount_; ++i)
+    if (!backdropLive_[i] && !Culled(i, nullptr)) DrawQuad(quads_[i], i);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SetClip(nullptr);
+  ++backdropCompositions_;
+  // A piece shown from a texture of another size: compose again once it is made.
+  bool exact = redo_.size() == standIns;
+  if (!exact) heldBackdropKey_ = 0;
+  return exact;
+}
+
+void SdlBackend::DropBackdrop() {
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  backdropW_ = backdropH_ = 0;
+  backdropKey_ = heldBackdropKey_ = 0;
+  useBackdrop_ = false;
+}
+
+void SdlBackend::DrawQuad(const WorldQuad& q, size_t item) {
   SDL_Rect box = RoundRect(q.x0, q.y0, q.x1, q.y1);
   if (box.w <= 0 || box.h <= 0) return;
   SdlPictures::Drawn d;
@@ -649,6 +809,7 @@ void SdlBackend::DrawQuad(const WorldQuad& q) {
     DrawFallback(q, box);
     return;
   }
+  if (!d.exact) redo_.push_back(item);
   SDL_Rect dst = box;
   if (d.fitW < 1 || d.fitH < 1) {
     int fw = std::max(1, static_cast<int>(std::lround(box.w * d.fitW)));
@@ -693,7 +854,10 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
   clipStack_.clear();
   if (area) clipStack_.push_back(*area);
   size_t base = clipStack_.size();
+  size_t item = quads_.size();  // items_ holds the quads, then every command but the clips
   for (const DrawCommand& c : list.commands()) {
+    bool clip = c.kind == DrawCommand::Kind::PushClip || c.kind == DrawCommand::Kind::PopClip;
+    if (!clip && Culled(item++, area)) continue;
     switch (c.kind) {
       case DrawCommand::Kind::FillRect: {
         SDL_Rect r = RoundRect(c.rect);
@@ -724,6 +888,7 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
           int fh = std::max(1, static_cast<int>(std::lround(r.h * d.fitH)));
           dst = {r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
         }
+        if (!d.exact) redo_.push_back(item - 1);
         Prepare(d.texture, c.color, c.rotation != 0);
         Copy(d.texture, &src, dst, -c.rotation);
         break;

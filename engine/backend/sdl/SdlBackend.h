@@ -10,6 +10,15 @@
 // paced by vsync when the renderer has it, else capped at 60 per second; a frame
 // that would look exactly like the one on the screen is not drawn again, and a
 // hidden or minimised window sleeps between frames.
+//
+// Drawing again only what changed: every drawn thing is hashed with its place;
+// the places of the things that differ from the picture on the screen make a
+// few dirty rectangles (DirtyRegion), and the software renderer, which keeps its
+// picture between frames, draws only those. The backdrop layers at the back
+// (Tilemap::backdrop, SpriteRenderer::backdrop) are composed once into one
+// opaque picture of the screen's size, copied whole or in part each time, and
+// composed again only when they have changed and then held still for a frame;
+// their animated tiles (and what lies on them) are drawn over it each time.
 #include <SDL2/SDL.h>
 
 #include <filesystem>
@@ -53,6 +62,7 @@ struct SdlDrawStats {
   double pixels = 0;
   bool full = false;  // the whole screen was drawn again
   int areas = 0;      // the separate rectangles drawn again (0 when full)
+  int standIns = 0;   // pictures shown from a texture of another size (drawn again next frame)
 };
 
 struct SdlBackendOptions {
@@ -95,6 +105,14 @@ class SdlBackend final : public IBackend {
   bool softwareRenderer() const { return software_; }
   bool vsync() const { return vsync_; }
   bool hasSound() const { return audio_ != nullptr; }
+  // Whether the backdrop is drawn from its composed picture, and how often it was composed.
+  bool backdropComposed() const { return useBackdrop_; }
+  // Off: the backdrop is drawn layer by layer (benchmarks compare the two).
+  void SetComposeBackdrop(bool on) {
+    composeBackdrop_ = on;
+    forceRedraw_ = true;
+  }
+  long backdropCompositions() const { return backdropCompositions_; }
   // Whether the last Render drew and presented (false when the frame was unchanged).
   bool presentedLastFrame() const { return presented_; }
   long presentedFrames() const { return presentedFrames_; }
@@ -116,11 +134,19 @@ class SdlBackend final : public IBackend {
   void SetPaused(Engine& engine, bool paused);
   void SetHidden(Engine& engine, bool hidden);
   // Draws the frame (world, then overlay) into the current target: all of it, or
-  // only `area` (the rest of the target keeps what it shows).
-  void DrawFrame(Engine& engine, const SDL_Rect* area);
-  void DrawQuad(const WorldQuad& q);
+  // only `areas` (the rest of the target keeps what it shows).
+  void DrawFrame(const std::vector<SDL_Rect>* areas);
+  void DrawArea(const SDL_Rect* area);
+  // `item` is the quad's index among items_: a quad shown from a stand-in is drawn again next frame.
+  void DrawQuad(const WorldQuad& q, size_t item);
   void DrawFallback(const WorldQuad& q, const SDL_Rect& dst);
   void DrawOverlay(const DrawList& list, const SDL_Rect* area);
+  bool Culled(size_t item, const SDL_Rect* area) const;
+  // Decides whether this frame draws the backdrop from its composed picture
+  // (composing it when it has held still), after BuildItems.
+  void PlanBackdrop(Engine& engine);
+  bool ComposeBackdrop(int w, int h);
+  void DropBackdrop();
   static SDL_Rect TextPlace(const DrawCommand& c, const SDL_Rect& r, int tw, int th);
   void Prepare(SDL_Texture* t, const Color& c, bool rotated);
   // Every drawing call goes through these: they count (and record) what is drawn.
@@ -159,6 +185,16 @@ class SdlBackend final : public IBackend {
   std::vector<FrameItem> items_, shownItems_;  // this frame's, and those on the screen
   uint64_t frameKey_ = 0, shownFrameKey_ = 0;    // screen size and background colour
   double lastDrawnArea_ = 0;
+  std::vector<size_t> redo_;  // items drawn from stand-ins this frame
+  // The composed backdrop: the leading backdrop quads, which of them are drawn
+  // over it each time (animated, or on an animated one), what it shows (a hash).
+  SDL_Texture* backdrop_ = nullptr;
+  int backdropW_ = 0, backdropH_ = 0;
+  size_t backdropCount_ = 0;
+  std::vector<char> backdropLive_;
+  uint64_t backdropKey_ = 0, heldBackdropKey_ = 0;
+  bool useBackdrop_ = false, backdropFailed_ = false, composeBackdrop_ = true;
+  long backdropCompositions_ = 0;
   SdlDrawStats stats_, lastStats_;  // the frame being drawn, the last presented
   std::vector<SdlDrawCall>* record_ = nullptr;
   SDL_Rect clip_{0, 0, 0, 0};

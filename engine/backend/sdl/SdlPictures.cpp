@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -246,69 +247,117 @@ void SdlPictures::LoadEntry(const std::string& resource, Entry& e) {
       Log::Error("SDL BACKEND: \"" + resource + "\" is not an emoji sequence");
       return;
     }
-    TTF_Font* font = Font(true, kEmojiPx);
-    if (!font) return;  // logged once
-    std::string text;
-    for (uint32_t cp : cps) {
-      if (!IsJoiner(cp) && !TTF_GlyphIsProvided32(font, cp)) {
-        Log::Error("SDL BACKEND: the emoji font has no glyph for \"" + resource + "\"");
-        return;
-      }
-      AppendUtf8(text, cp);
-    }
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) {
-      Log::Error("SDL BACKEND: cannot draw \"" + resource + "\": " + TTF_GetError());
+    // No emoji font, no emoji (said once); the glyph itself is drawn only for a
+    // size the disk cache does not hold.
+    if (EmojiFontId().empty()) {
+      Font(true, kEmojiPx);
       return;
     }
-    e.native = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    if (!e.native) return;
+    std::string text;
+    for (uint32_t cp : cps) AppendUtf8(text, cp);
+    e.emoji = std::move(cps);
+    e.sourceHash = PictureCache::Hash("emoji\x1f" + EmojiFontId() + "\x1f" + text);
     e.kind = Entry::Emoji;
     return;
   }
   std::filesystem::path file = root_ / (resource + ".svg");
   if (ReadFile(file, e.svg)) {
     e.kind = Entry::Svg;
-    e.svgHash = PictureCache::Hash(e.svg);
+    e.sourceHash = PictureCache::Hash(e.svg);
     return;
   }
   Log::Error("SDL BACKEND: no picture \"" + resource + "\" (" + file.string() + ")");
+}
+
+const std::string& SdlPictures::EmojiFontId() {
+  if (!emojiFontId_.empty()) return emojiFontId_;
+  EnsureFonts();
+  if (fonts_.emoji.empty()) return emojiFontId_;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(fonts_.emoji, ec);
+  auto when = std::filesystem::last_write_time(fonts_.emoji, ec);
+  emojiFontId_ = fonts_.emoji + "\x1f" + std::to_string(size) + "\x1f" +
+                 std::to_string(static_cast<long long>(when.time_since_epoch().count()));
+  return emojiFontId_;
+}
+
+bool SdlPictures::DrawGlyph(Entry& e) {
+  if (e.native) return true;
+  TTF_Font* font = Font(true, kEmojiPx);
+  if (!font) {  // logged once
+    e.kind = Entry::Missing;
+    return false;
+  }
+  std::string text;
+  for (uint32_t cp : e.emoji) {
+    if (!IsJoiner(cp) && !TTF_GlyphIsProvided32(font, cp)) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%x", unsigned(cp));
+      Log::Error(std::string("SDL BACKEND: the emoji font has no glyph for U+") + hex);
+      e.kind = Entry::Missing;
+      return false;
+    }
+    AppendUtf8(text, cp);
+  }
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) {
+    Log::Error(std::string("SDL BACKEND: cannot draw an emoji: ") + TTF_GetError());
+    e.kind = Entry::Missing;
+    return false;
+  }
+  e.native = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!e.native) {
+    e.kind = Entry::Missing;
+    return false;
+  }
+  e.nativeW = e.native->w;
+  e.nativeH = e.native->h;
+  ++glyphs_;
+  return true;
 }
 
 SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
   auto start = std::chrono::steady_clock::now();
   SDL_Surface* s = nullptr;
   bool owned = true;
+  if (cache_) {
+    bool opaque = false;
+    int nw = 0, nh = 0;
+    SDL_Texture* t = cache_->Load(renderer_, e.sourceHash, w, h, tw, th, opaque, &nw, &nh);
+    if (t && e.kind == Entry::Emoji && (nw <= 0 || nh <= 0)) {
+      SDL_DestroyTexture(t);  // an emoji's picture must say the glyph's size
+      t = nullptr;
+    }
+    if (t) {
+      if (e.kind == Entry::Emoji) {
+        e.nativeW = nw;
+        e.nativeH = nh;
+      }
+      SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (opaque) opaque_.insert(t);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      ++made_;
+      makeMsThisFrame_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      return t;
+    }
+  }
   if (e.kind == Entry::Svg) {
-    if (cache_) {
-      bool opaque = false;
-      if (SDL_Texture* t = cache_->Load(renderer_, e.svgHash, w, h, tw, th, opaque)) {
-        SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (opaque) opaque_.insert(t);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        ++made_;
-        makeMsThisFrame_ +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return t;
-      }
+    ImageLibrary* images = ImageLibrary::Get();
+    SDL_RWops* rw = images ? SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())) : nullptr;
+    s = rw ? images->LoadSizedSvg(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) {
+      if (images) Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + SDL_GetError());
+      e.kind = Entry::Missing;
+      e.svg.clear();
+      return nullptr;
     }
-    {
-      ImageLibrary* images = ImageLibrary::Get();
-      SDL_RWops* rw = images ? SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())) : nullptr;
-      s = rw ? images->LoadSizedSvg(rw, w, h) : nullptr;
-      if (rw) SDL_RWclose(rw);
-      if (!s) {
-        if (images) Log::Error(std::string("SDL BACKEND: cannot draw a picture: ") + SDL_GetError());
-        e.kind = Entry::Missing;
-        e.svg.clear();
-        return nullptr;
-      }
-      ++rasterised_;
-      Log::Trace("SDL BACKEND: rasterised a picture at " + std::to_string(w) + "x" + std::to_string(h));
-      if (cache_ && w * h >= 16 * 16) cache_->Store(e.svgHash, w, h, s);
-    }
+    ++rasterised_;
+    Log::Trace("SDL BACKEND: rasterised a picture at " + std::to_string(w) + "x" + std::to_string(h));
+    if (cache_ && w * h >= 16 * 16) cache_->Store(e.sourceHash, w, h, s);
   } else if (e.kind == Entry::Emoji) {
+    if (!DrawGlyph(e)) return nullptr;
     double k = std::min(double(w) / e.native->w, double(h) / e.native->h);
     int fw = std::max(1, int(std::lround(e.native->w * k))), fh = std::max(1, int(std::lround(e.native->h * k)));
     if (fw >= e.native->w || fh >= e.native->h) {
@@ -317,6 +366,7 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
     } else {
       s = ResampleArea(e.native, fw, fh);
     }
+    if (s && cache_ && w * h >= 16 * 16) cache_->Store(e.sourceHash, w, h, s, e.nativeW, e.nativeH);
   }
   if (!s) return nullptr;
   SDL_Texture* t = ToTexture(renderer_, s);
@@ -349,11 +399,6 @@ bool SdlPictures::Picture(std::string_view resource, int w, int h, Drawn& out) {
   if (e.askedNow.size() < 16 && std::find(e.askedNow.begin(), e.askedNow.end(), size) == e.askedNow.end())
     e.askedNow.push_back(size);
 
-  if (e.kind == Entry::Emoji) {
-    double aspect = double(e.native->w) / e.native->h, box = double(w) / h;
-    out.fitW = aspect < box ? float(aspect / box) : 1.f;
-    out.fitH = aspect < box ? 1.f : float(box / aspect);
-  }
 
   Sized* found = nullptr;
   for (auto& s : e.sizes)
@@ -372,6 +417,11 @@ bool SdlPictures::Picture(std::string_view resource, int w, int h, Drawn& out) {
         found = &e.sizes.back();
       }
     }
+  }
+  if (e.kind == Entry::Emoji && e.nativeH > 0 && h > 0) {  // the glyph's size is known once a size is made
+    double aspect = double(e.nativeW) / e.nativeH, box = double(w) / h;
+    out.fitW = aspect < box ? float(aspect / box) : 1.f;
+    out.fitH = aspect < box ? 1.f : float(box / aspect);
   }
   if (found) {
     found->lastUsed = frame_;
@@ -549,6 +599,7 @@ SdlPictures::Stats SdlPictures::stats() const {
   st.bytes = bytes_;
   st.made = made_;
   st.rasterised = rasterised_;
+  st.glyphs = glyphs_;
   return st;
 }
 

@@ -4,6 +4,8 @@
 //    rasterised at the drawn pixel size;
 //  - colour emoji ("emoji:1f30d", sequences "emoji:1f468-200d-1f680") rendered once
 //    per glyph with the colour emoji font and scaled down with an area filter;
+//    like the SVGs they are kept in the disk cache at each drawn size, so a start
+//    on a warm cache never opens the emoji font;
 //  - one-line texts in the sans font, and the white disc of the fallback drawing.
 // A picture drawn at a new size is first shown from its nearest texture and made
 // at the exact size once the size has held for a frame (tweens do not rasterise
@@ -76,6 +78,7 @@ class SdlPictures {
     size_t bytes = 0;
     long made = 0;        // textures made so far
     long rasterised = 0;  // SVGs rasterised (not read from the disk cache)
+    long glyphs = 0;      // emoji glyphs drawn with the font (not read from the disk cache)
   };
   Stats stats() const;
 
@@ -89,8 +92,10 @@ class SdlPictures {
   struct Entry {
     enum Kind { Svg, Emoji, Missing } kind = Missing;
     std::string svg;                // file contents
-    uint64_t svgHash = 0;
-    SDL_Surface* native = nullptr;  // emoji glyph, ARGB8888
+    uint64_t sourceHash = 0;        // names its made pictures in the disk cache
+    std::vector<uint32_t> emoji;    // the emoji's code points
+    SDL_Surface* native = nullptr;  // emoji glyph, ARGB8888, drawn when a size is not in the disk cache
+    int nativeW = 0, nativeH = 0;   // the glyph's size (known from the disk cache without drawing it)
     std::vector<Sized> sizes;
     std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes asked in the last and this frame
     uint64_t askedFrame = 0;
@@ -98,6 +103,10 @@ class SdlPictures {
   Entry& Lookup(std::string_view resource);
   void LoadEntry(const std::string& resource, Entry& e);
   SDL_Texture* Make(Entry& e, int w, int h, int& tw, int& th);
+  // Draws an emoji's glyph with the emoji font; false (and the entry missing) when it cannot.
+  bool DrawGlyph(Entry& e);
+  // What names the emoji font's glyphs in the disk cache: its file, size and time.
+  const std::string& EmojiFontId();
   TTF_Font* Font(bool emoji, int px);
   void EnsureFonts();
   void Drop(Sized& s);
@@ -110,6 +119,7 @@ class SdlPictures {
   bool emojiMissingLogged_ = false;
   TTF_Font* emojiFont_ = nullptr;
   bool emojiFontTried_ = false;
+  std::string emojiFontId_;
   TTF_Font* textFont_ = nullptr;
   int textFontPx_ = 0;
   bool ttfStarted_ = false;
@@ -133,6 +143,7 @@ class SdlPictures {
   size_t bytes_ = 0;
   long made_ = 0;
   long rasterised_ = 0;
+  long glyphs_ = 0;
   std::unique_ptr<PictureCache> cache_;
   std::unordered_set<SDL_Texture*> opaque_;
   void Forget(SDL_Texture* t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -53,6 +54,11 @@ struct Collector {
     if (map.color.a <= 0) return;
     Vector3 s = map.gameObject().LossyScale();
     float w = map.cellSize.x * s.x, h = map.cellSize.y * s.y;
+    // Tilemap::CellCenterWorld, with the layer's place worked out once.
+    const Vector3 origin = map.gameObject().Position();
+    auto centre = [&](Vector3Int cell) {
+      return Vector3{origin.x + (cell.x + map.tileAnchor.x) * w, origin.y + (cell.y + map.tileAnchor.y) * h, origin.z};
+    };
     for (const auto& [cell, tile] : map.tiles()) {
       if (tile.frames.empty()) continue;
       size_t frame = 0;
@@ -60,11 +66,13 @@ struct Collector {
         frame = static_cast<size_t>(std::floor(realTime / tile.frameTime)) % tile.frames.size();
       const std::string& res = tile.frames[frame];
       if (res.empty()) continue;
-      WorldQuad* q = Add(map.CellCenterWorld(cell), w, h, 0);
+      WorldQuad* q = Add(centre(cell), w, h, 0);
       if (!q) continue;
       q->sortingOrder = map.sortingOrder;
       q->resource = res;
       q->color = map.color;
+      q->backdrop = map.backdrop;
+      q->animated = tile.frames.size() > 1 && tile.frameTime > 0;
     }
   }
 
@@ -78,6 +86,7 @@ struct Collector {
     q->resource = sr.sprite;
     q->color = sr.color;
     q->sprite = &sr;
+    q->backdrop = sr.backdrop;
   }
 
   void Scene(Scene& scene) {
@@ -87,10 +96,13 @@ struct Collector {
             if (o.destroyed()) return;
             for (auto& c : o.components()) {
               if (!c->enabled()) continue;
-              if (auto* map = dynamic_cast<const Tilemap*>(c.get()))
-                Tiles(*map);
-              else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
-                Sprite(*sr);
+              // Neither has subclasses: a type comparison is enough, and far
+              // cheaper than a cast attempt on every component of every object.
+              const std::type_info& type = typeid(*c);
+              if (type == typeid(Tilemap))
+                Tiles(static_cast<const Tilemap&>(*c));
+              else if (type == typeid(SpriteRenderer))
+                Sprite(static_cast<const SpriteRenderer&>(*c));
             }
           },
           false);  // inactive objects and their subtrees are skipped

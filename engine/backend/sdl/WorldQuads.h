@@ -28,6 +28,8 @@ struct WorldQuad {
   bool flipX = false, flipY = false;
   Color color{1, 1, 1, 1};
   const SpriteRenderer* sprite = nullptr;  // null for a tile
+  bool backdrop = false;  // from a backdrop layer
+  bool animated = false;  // a tile that loops through frames
 };
 
 // Fills `out` (cleared first) for the engine's scenes; `realTime` picks the frame

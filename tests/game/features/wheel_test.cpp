@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -13,6 +14,7 @@
 #include "game/features/WheelFortuneParts.h"
 #include "game/features/WheelSpinTimer.h"
 #include "game/field/WaitBox.h"
+#include "game/ui/AttentionPulse.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/game/persistence/game_world.h"
 
@@ -175,6 +177,51 @@ TEST(WheelSpinner, EverySpinEndsWithTheWinningSegmentUnderThePointer) {
       EXPECT_GE(end, 3 * 360.0f - 300.0f);
       EXPECT_FLOAT_EQ(std::fmod(end + segment * 60.0f, 360.0f), 0.0f) << turns << " " << segment;
     }
+}
+
+TEST_F(WheelTest, TheWatchButtonPulsesWhileItCanBePressedAndRestsOtherwise) {
+  world.Start();
+  world.Frames(1);
+  while (world.registry().WindowsManager()->IsShowWindow() || !world.registry().WindowsManager()->Queue().empty()) {
+    world.registry().WindowsManager()->CloseTop();
+    world.Frames(30);
+  }
+  Open();
+  eng::Transform& button = Wheel().btnWatchVideo->gameObject().transform;
+  auto* pulse = Wheel().btnWatchVideo->gameObject().GetComponent<AttentionPulse>();
+  ASSERT_NE(pulse, nullptr);
+  ASSERT_TRUE(pulse->Playing());
+  // One whole loop: a second of waiting, a second of swells, five of rest.
+  float low = 1, high = 1;
+  int swelling = 0;
+  for (int i = 0; i < 7 * 60; ++i) {
+    world.Frames(1);
+    const float s = button.localScale.x;
+    low = std::min(low, s);
+    high = std::max(high, s);
+    swelling += std::abs(s - 1) > 1e-4f;
+  }
+  EXPECT_NEAR(high, 1.05f, 0.004f);
+  EXPECT_NEAR(low, 0.95f, 0.004f);
+  EXPECT_NEAR(swelling, 60, 4) << "frames off the rest size in one loop of seven seconds";
+
+  // Pressed: it rests while the video plays and the wheel turns, and calls again once usable.
+  Wheel().btnWatchVideo->Click();
+  EXPECT_FALSE(pulse->Playing());
+  EXPECT_FLOAT_EQ(button.localScale.x, 1);
+  for (int i = 0; i < 20 * 60 && !Wheel().prizeDialog->Shown(); ++i) {
+    world.Frames(1);
+    ASSERT_FALSE(pulse->Playing()) << i << " spinning " << Wheel().m_isSpinning;
+  }
+  ASSERT_TRUE(Wheel().prizeDialog->Shown());
+  Wheel().prizeDialog->btnOk->Click();
+  world.Frames(200);
+  ASSERT_TRUE(Wheel().btnWatchVideo->gameObject().activeInHierarchy()) << "a free spin is left";
+  EXPECT_TRUE(pulse->Playing());
+  // A closed dialog moves nothing.
+  Wheel().btnCloseBG->Click();
+  world.Frames(60);
+  EXPECT_FALSE(pulse->Playing());
 }
 
 TEST_F(WheelTest, ASpinSavesItsPrizeAtOnceAndPaysItOnceOnOk) {

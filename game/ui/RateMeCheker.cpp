@@ -48,11 +48,6 @@ void RateMeCheker::ReadConditions() {
 void RateMeCheker::Init(KVFirebaseRemoteConfig* remoteConfig) {
   ReadConditions();
   if (remoteConfig) remoteConfig->AddListener([this] { ReadConditions(); });
-  if (events_)
-    events_->StartListening(GameEvent_CLOSE_NEW_ELEMENT_DLG, ListenerKey::Of(this, "new_element_closed"),
-                            MyEvent::Empty([this] {
-                              if (IsRateMeTime()) OnNewElementClosed();
-                            }));
 }
 
 int32_t RateMeCheker::DiscoveryLevel() const {

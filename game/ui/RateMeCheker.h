@@ -27,8 +27,8 @@ class RateMeCheker {
   RateMeCheker(GameConfig* config, ElementDataManager* elements, EventManager* events, eng::IPreferenceStore* prefs);
   ~RateMeCheker();
 
-  // Reads the conditions, then again whenever remote values arrive. Also asks
-  // after every close of the new-element dialog.
+  // Reads the conditions, then again whenever remote values arrive. The
+  // new-element dialog asks at each close whether it is time.
   void Init(KVFirebaseRemoteConfig* remoteConfig);
   bool IsRateMeTime() const;
   // Stores the level asked at and raises SHOW_RATE_ME_DLG.

@@ -462,3 +462,37 @@ TEST_F(CrystalShopScreenTest, TheBackButtonAnswersFromOneSecondAfterOpeningAndTh
 
 }  // namespace
 }  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+// Lines of other lengths than the shipped ones.
+class CrystalShopLinesTest : public ShopFixture {
+ protected:
+  void SetUp() override {
+    world.beforeStart = [](eng::Engine& e) {
+      auto line = [](const char* type, int count) {
+        nlohmann::json elements = nlohmann::json::array();
+        for (int i = 0; i < count; ++i)
+          elements.push_back({{"key", std::string(type) + std::to_string(i)}, {"spriteDef", "emoji:1f9a0"}});
+        return nlohmann::json{{"type", type}, {"elements", elements}};
+      };
+      e.data.Provide("elements/Inanimate", line("Inanimate", 10));
+      e.data.Provide("elements/Life", line("Life", 12));
+    };
+    ShopFixture::SetUp();
+  }
+};
+
+TEST_F(CrystalShopLinesTest, RowsInterleaveBothLinesByIndexFromOneUntilTheLongerLineEnds) {
+  std::vector<std::string> expected{"BonusChest", "MultiplierBoost"};
+  for (int a = 1; a <= 11; ++a) {
+    if (a <= 9) expected.push_back("Element_Inanimate_" + std::to_string(a));
+    expected.push_back("Element_Life_" + std::to_string(a));
+  }
+  expected.push_back("ComingSoon");
+  EXPECT_EQ(RowNames(), expected);
+}
+
+}  // namespace
+}  // namespace qm::testing

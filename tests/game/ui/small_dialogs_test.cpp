@@ -54,9 +54,14 @@ class SmallDialogsTest : public ::testing::Test {
     }
     return out;
   }
+  // A discovery up to `index`, its dialog seen and closed with OK.
   void Discover(int32_t index) {
     world.catalogue().LoadMaxUnlocked(ElementType::Life, index);
-    world.events().TriggerEvent(GameEvent_CLOSE_NEW_ELEMENT_DLG);
+    world.events().TriggerEvent(GameEvent_NEW_ELEMENT_UNLOCKED);
+    world.Frames(40);
+    auto& discovery = Dialog<MessageBoxNewElement>();
+    ASSERT_TRUE(discovery.IsOpened());
+    discovery.btnOk->Click();
     world.Frames(40);
   }
 

@@ -365,13 +365,11 @@ void MessageBoxCoinShop::OnClaim() {
   claiming_ = true;
   if (claim) claim->interactable = false;
   if (giftAnimator) giftAnimator->StartAnimateGiftBox();
-  // The coins fly from the box to the counter (already paid).
+  // The coins (paid just now) fly from the box to the counter, which counts them in as they land.
   if (fxManager && giftAnimator && giftAnimator->giftBox) {
     auto from = FXManager::ScreenPointOf(giftAnimator->giftBox);
     auto to = FXManager::ScreenPointOf(targetCoinsPositionForFX);
-    if (from && to)
-      fxManager->CurrencyMoveTo(FXManager::eCurrencyType::Hard, *from, *to,
-                                static_cast<int>(std::min(100.0, gift + 0.5)), nullptr);
+    if (from && to) fxManager->CurrencyFlyToCounter(FXManager::eCurrencyType::Hard, *from, std::round(gift), *to);
   }
   engine().scheduler().After(
       CLAIM_TIME,

@@ -12,6 +12,7 @@
 #include "game/tutorial/TutorialManager.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Widgets.h"
+#include "game/economy/DoubleExtension.h"
 #include "game/economy/UITimeWarpFutureProfit.h"
 #include "game/shops/CoinShop.h"
 #include "game/shops/CoinShopItemBase.h"
@@ -207,13 +208,21 @@ TEST_F(CoinShopDialogTest, TheGiftIsWatchedForThroughItsRowAndClaimedOnce) {
   d.OnClaim();
   EXPECT_DOUBLE_EQ(w.coins().Coins(), coins0 + 5);
   EXPECT_EQ(w.registry().CoinShop()->CollectorCounter(), 0);
-  w.Run(2.5);
+  // Paid at once; the header's counter waits for the coins flying from the box.
+  auto* screen = w.engine().scenes.Current()->FindObjectOfType<MainScreen>(true);
+  ASSERT_NE(screen, nullptr);
+  const auto& loc = w.engine().loc;
+  w.Run(1);
+  EXPECT_EQ(screen->coinsText->Plain(), DoubleExtension::ToShortenedString(coins0, loc));
+  w.Run(1.5);
   EXPECT_FALSE(d.giftDialog->activeSelf());
   EXPECT_FALSE(d.claim->gameObject().activeSelf());
   EXPECT_EQ(row->state, CoinShop::CollectorState::WAIT_NEXT_TIME);
   EXPECT_TRUE(row->actionTime->activeSelf());
   EXPECT_EQ(row->actionTimeLabel->Plain().substr(0, 3), "04h");
   EXPECT_DOUBLE_EQ(w.coins().Coins(), coins0 + 5);
+  w.Run(2.5);  // every coin has landed
+  EXPECT_EQ(screen->coinsText->Plain(), DoubleExtension::ToShortenedString(coins0 + 5, loc));
 }
 
 TEST_F(CoinShopDialogTest, AFailedVideoCountsNothingAndGivesTheRowBack) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -76,17 +77,20 @@ void HorizontalLayoutGroup::Layout() {
   // Runs every frame over a strip that mostly stands still: the rows are
   // gathered into a kept list and only a place that differs is written, so a
   // still strip neither allocates nor moves its rectangles' inputs.
+  // Which rows take part changes only with the hierarchy (a row shown, hidden,
+  // added, moved or destroyed), so the list is gathered again only then.
   std::vector<RectTransform*>& items = items_;
-  items.clear();
-  float total = 0;
-  for (auto& ch : gameObject().children()) {
-    if (!ch->activeSelf()) continue;
-    if (auto* rt = ch->GetComponent<RectTransform>()) {
-      items.push_back(rt);
-      total += rt->sizeDelta.x;
+  if (itemsVersion_ != Scene::HierarchyVersion()) {
+    items.clear();
+    for (auto& ch : gameObject().children()) {
+      if (!ch->activeSelf() || ch->destroyed()) continue;
+      if (auto* rt = ch->GetComponent<RectTransform>()) items.push_back(rt);
     }
+    itemsVersion_ = Scene::HierarchyVersion();
   }
   if (items.empty()) return;
+  float total = 0;
+  for (RectTransform* rt : items) total += rt->sizeDelta.x;
   total += spacing * float(items.size() - 1);
   float x = paddingLeft;
   if (childAlignCenter) {

@@ -53,7 +53,8 @@ class HorizontalLayoutGroup : public Component {
   void LateUpdate() override { Layout(); }
 
  private:
-  std::vector<RectTransform*> items_;  // kept between frames for its room
+  std::vector<RectTransform*> items_;  // the active rows, as of the hierarchy version below
+  uint64_t itemsVersion_ = 0;
 };
 
 }  // namespace eng

@@ -64,6 +64,19 @@ void FieldData::SetRows(Grid rows) {
 }
 
 eng::Vector3Int FieldData::GetNextCellPosition() const {
+  // The shop prices the next cell every frame; the answer depends only on the
+  // grid's shape: its rows, and their lengths, which change only when a cell is
+  // made or dropped.
+  const Grid* grid = Rows ? &*Rows : nullptr;
+  const size_t rows = Rows ? Rows->size() : 0;
+  if (nextCell_.version == CellVersion() && nextCell_.grid == grid && nextCell_.rows == rows)
+    return nextCell_.position;
+  const eng::Vector3Int p = FindNextCellPosition();
+  nextCell_ = {CellVersion(), grid, rows, p};
+  return p;
+}
+
+eng::Vector3Int FieldData::FindNextCellPosition() const {
   const int32_t w = GetMaxWidth();
   const int32_t h = GetMaxHeight();
   if (LastColumnComplete() && LastRowComplete()) return h < w ? eng::Vector3Int{0, h, 0} : eng::Vector3Int{w, 0, 0};

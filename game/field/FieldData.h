@@ -135,6 +135,15 @@ class FieldData {
     int32_t count = 0;
   };
   mutable FreeCount freeCount_;
+  // GetNextCellPosition as last worked out, with the cell version and grid it holds for.
+  struct NextCell {
+    uint64_t version = 0;
+    const Grid* grid = nullptr;
+    size_t rows = 0;
+    eng::Vector3Int position;
+  };
+  mutable NextCell nextCell_;
+  eng::Vector3Int FindNextCellPosition() const;
 };
 
 }  // namespace qm

@@ -26,6 +26,7 @@
 #include "game/shops/CrystalShopCommodityMultiplierBoost.h"
 #include "game/shops/CrystalShopContainer.h"
 #include "game/shops/CrystalShopItem.h"
+#include "game/shops/ElementsShopButtonOnTouch.h"
 #include "game/ui/Footer.h"
 #include "game/ui/MainScreenWidgets.h"
 
@@ -115,9 +116,7 @@ CrystalShopItem& CrystalShopUI::CreateNewButton(const std::string& name,
   // The button covers the row and carries its look, so a press lifts the whole row.
   auto& hit = AddImage(row, "button", Place::Fill(), "", true);
   hit.color = {1, 1, 1, 0};
-  auto& button = hit.gameObject().AddComponent<eng::Button>();
-  button.pressScale = 1.1f;
-  button.pressTime = 0.1f;
+  auto& button = hit.gameObject().AddComponent<ElementsShopButtonOnTouch>();
   item.button = &button;
   eng::GameObject& look = hit.gameObject();
 

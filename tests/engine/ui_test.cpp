@@ -682,6 +682,42 @@ TEST_F(UiLayoutTest, ALayoutScopeFreezesRectanglesOnlyWhileItLives) {
   EXPECT_EQ(HitAt({r.x + r.w / 2, r.y + r.h / 2}), "D");
 }
 
+// The row layout keeps its list of rows between frames: every change of the
+// rows (shown, hidden, added, reordered, destroyed, resized) must still reach it.
+TEST_F(UiLayoutTest, ARowLayoutFollowsEveryChangeOfItsRows) {
+  GameObject& strip = canvasObject->CreateChild("Strip");
+  strip.AddComponent<RectTransform>().SetAnchoredBox({0.5f, 0.5f}, {400, 50});
+  auto& layout = strip.AddComponent<HorizontalLayoutGroup>();
+  layout.childAlignCenter = false;
+  layout.spacing = 10;
+  std::vector<GameObject*> rows;
+  for (const char* name : {"r0", "r1", "r2"}) {
+    GameObject& r = strip.CreateChild(name);
+    r.AddComponent<RectTransform>().sizeDelta = {50, 50};
+    rows.push_back(&r);
+  }
+  auto xs = [&] {
+    engine.Frame(1.0 / 60);
+    std::vector<float> out;
+    for (auto& ch : strip.children())
+      if (ch->activeSelf()) out.push_back(Rt(*ch).anchoredPosition.x);
+    return out;
+  };
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60, 120}));
+  rows[1]->SetActive(false);
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60})) << "a hidden row leaves no gap";
+  rows[1]->SetActive(true);
+  Rt(*rows[0]).sizeDelta.x = 80;
+  EXPECT_EQ(xs(), (std::vector<float>{0, 90, 150})) << "a wider row moves the ones after it";
+  rows[0]->SetAsLastSibling();
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60, 120})) << "in the new order";
+  EXPECT_EQ(Rt(*rows[0]).anchoredPosition.x, 120);
+  rows[1]->Destroy();
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
+  Rt(*rows[2]).anchoredPosition.x = 333;  // moved by hand: put back
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
+}
+
 TEST_F(UiLayoutTest, ARectangleOutsideEveryCanvasFollowsItsNewParent) {
   // Screen-space rectangles hang on world objects: moving between them is no UI change.
   Scene& s = *engine.scenes.Current();

@@ -185,6 +185,7 @@ TEST_F(FieldDataTest, TheFreeCellCountFollowsEveryChangeOfTheCells) {
       {"a cell bought as a pay cell", [&] { field->NewCell(true); }, 7},
       {"the pay cell activated", [&] { field->ActivateCell(*field->GetCell(3, 0)); }, 8},
       {"an ordinary cell bought", [&] { field->NewCell(false); }, 9},
+      {"an empty row added", [&] { field->AddRow(); }, 9},
       {"a cell copied over another", [&] { *field->GetCell(1, 0) = *field->GetCell(0, 0); }, 8},
       {"the whole grid replaced",
        [&] {
@@ -196,10 +197,14 @@ TEST_F(FieldDataTest, TheFreeCellCountFollowsEveryChangeOfTheCells) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
+    (void)field->GetNextCellPosition();  // kept too: it must follow the grid's shape
     step.change();
     EXPECT_EQ(field->FreeCellCount(), step.free);
     if (field->Rows) {
       EXPECT_EQ(field->FreeCellCount(), counted());
+      FieldData fresh(nullptr, nullptr, nullptr, nullptr, nullptr);
+      fresh.Rows = *field->Rows;
+      EXPECT_EQ(field->GetNextCellPosition(), fresh.GetNextCellPosition());
     }
     EXPECT_EQ(field->HasFreeCell(), step.free > 0);
   }

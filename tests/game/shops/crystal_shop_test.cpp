@@ -12,6 +12,7 @@
 #include "game/economy/BoostManager.h"
 #include "game/economy/ExperienceManager.h"
 #include "game/field/Cell.h"
+#include "game/shops/ElementsShopButtonOnTouch.h"
 #include "game/services/AnalyticsFile.h"
 #include "tests/game/shops/shop_world.h"
 #include "tests/support/TempDir.h"
@@ -458,6 +459,37 @@ TEST_F(CrystalShopScreenTest, TheBackButtonAnswersFromOneSecondAfterOpeningAndTh
   Seconds(0.4);
   EXPECT_FALSE(CrystalShopUI::IsOpened);
   EXPECT_FALSE(ui().backBtn->gameObject().activeSelf());
+}
+
+TEST_F(CrystalShopScreenTest, APressedRowLiftsWhileHeldSettlesWhenLetGoAndLogsItsRelease) {
+  Open();
+  Seconds(1);
+  ASSERT_FALSE(ui().buttons.empty());
+  CrystalShopItem& row = *ui().buttons.front();
+  auto* press = dynamic_cast<ElementsShopButtonOnTouch*>(row.button);
+  ASSERT_NE(press, nullptr) << "every row is pressed through its lifting button";
+  eng::GameObject& look = press->gameObject();
+  int clicks = 0;
+  press->AddListener([&clicks] { ++clicks; });
+
+  eng::LogCapture log;
+  press->OnPress();
+  Seconds(0.2);
+  EXPECT_NEAR(look.transform.localScale.x, ElementsShopButtonOnTouch::LIFT_SCALE, 1e-3);
+  EXPECT_FALSE(log.Contains("up:"));
+
+  press->OnRelease(false);  // let go outside: it settles without buying
+  Seconds(0.2);
+  EXPECT_NEAR(look.transform.localScale.x, 1, 1e-3);
+  EXPECT_EQ(log.Count("up:" + row.gameObject().name()), 1);
+  EXPECT_EQ(clicks, 0);
+
+  press->OnPress();
+  press->OnRelease(true);
+  Seconds(0.2);
+  EXPECT_EQ(log.Count("up:" + row.gameObject().name()), 2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NEAR(look.transform.localScale.x, 1, 1e-3);
 }
 
 }  // namespace

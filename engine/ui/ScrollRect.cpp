@@ -74,10 +74,9 @@ void ScrollRect::LateUpdate() {
 }
 
 void HorizontalLayoutGroup::Layout() {
-  // Runs every frame over a strip that mostly stands still: the rows are
-  // gathered into a kept list and only a place that differs is written, so a
-  // still strip neither allocates nor moves its rectangles' inputs.
-  // Which rows take part changes only with the hierarchy (a row shown, hidden,
+  // Runs every frame over a strip that mostly stands still: the rows are kept
+  // in a list between frames, so a still strip neither allocates nor looks
+  // its rows up again. Which rows take part changes only with the hierarchy (a row shown, hidden,
   // added, moved or destroyed), so the list is gathered again only then.
   std::vector<RectTransform*>& items = items_;
   if (itemsVersion_ != Scene::HierarchyVersion()) {
@@ -98,13 +97,10 @@ void HorizontalLayoutGroup::Layout() {
     float width = self ? self->Size().x : total;
     x = (width - total) * 0.5f;
   }
-  const Vector2 anchor{0, 0.5f};
+  // Plain stores: a rectangle is worked out again only when a value differs.
   for (RectTransform* rt : items) {
-    if (!(rt->anchorMin == anchor)) rt->anchorMin = anchor;
-    if (!(rt->anchorMax == anchor)) rt->anchorMax = anchor;
-    if (!(rt->pivot == anchor)) rt->pivot = anchor;
-    const Vector2 place{x, 0};
-    if (!(rt->anchoredPosition == place)) rt->anchoredPosition = place;
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0.5f};
+    rt->anchoredPosition = {x, 0};
     x += rt->sizeDelta.x + spacing;
   }
 }

@@ -151,7 +151,7 @@ bool PrizeAndPurchaseResultDialog::Pay(const ResultItem& item, CoinsManager* coi
   }
 }
 
-void PrizeAndPurchaseResultDialog::FlyIcons(const ResultItem& item) {
+void PrizeAndPurchaseResultDialog::FlyIcons(const ResultItem& item, bool paidNow) {
   if (!fxManager) return;
   FXManager::eCurrencyType kind;
   eng::GameObject* target = nullptr;
@@ -172,6 +172,12 @@ void PrizeAndPurchaseResultDialog::FlyIcons(const ResultItem& item) {
     default:
       return;
   }
+  if (paidNow) {
+    // Paid in this frame: the counter holds the amount back and counts it in as the icons land.
+    fxManager->CurrencyFlyToCounter(kind, std::nullopt, item.amount, FXManager::ScreenPointOf(target));
+    return;
+  }
+  // Paid earlier (the counter shows it already): the icons only fly.
   if (auto to = FXManager::ScreenPointOf(target)) fxManager->CurrencyMoveTo(kind, *to, count, nullptr);
 }
 
@@ -180,9 +186,10 @@ void PrizeAndPurchaseResultDialog::OnOk() {
   showing_ = false;
   // The item is copied before anything can show another one over it.
   const ResultItem item = resultItem;
-  if (!alreadyPaid_ && prizeDescription) Pay(item, coinsManager, resourceManager, boostManager, gameManager);
+  const bool paidNow =
+      !alreadyPaid_ && prizeDescription && Pay(item, coinsManager, resourceManager, boostManager, gameManager);
   alreadyPaid_ = false;
-  FlyIcons(item);
+  FlyIcons(item, paidNow);
   Hide(false);
   auto done = std::move(callback);
   callback = nullptr;

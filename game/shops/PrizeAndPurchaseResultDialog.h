@@ -95,7 +95,8 @@ class PrizeAndPurchaseResultDialog : public eng::Component {
   void TakeServices();
   void Hook();
   eng::GameObject* GroupFor(ResultItem& item);
-  void FlyIcons(const ResultItem& item);
+  // Icons of a paid prize fly to its counter; `paidNow` when OK paid it in this frame.
+  void FlyIcons(const ResultItem& item, bool paidNow);
   void Finish();
 
   bool showing_ = false;

@@ -12,6 +12,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/economy/DateTimeStamp.h"
 #include "game/economy/DoubleExtension.h"
+#include "game/shops/PrizeAndPurchaseResultDialog.h"
 #include "game/ui/CounterTicker.h"
 #include "game/ui/CurrencyFlyFX.h"
 #include "game/ui/FXManager.h"
@@ -232,6 +233,37 @@ TEST_F(RewardFlightTest, AKillInMidFlightKeepsTheRewardPaidOnce) {
   EXPECT_EQ(w.Top(), "");  // nothing asks to be claimed again
   EXPECT_EQ(Shown(), Balances());
   EXPECT_DOUBLE_EQ(w.coins().Coins(), coins0 + 1);
+}
+
+// The prize panel (gacha, coin shop, crate prizes): a prize its OK pays makes the counter wait for its icons;
+// one paid before the panel showed (the counter counted it in then) never makes the number step back.
+TEST_F(RewardFlightTest, APrizePaidByThePanelsOkIsCountedInWhenItsIconsLand) {
+  eng::GameObject* canvas = w.engine().scenes.Current()->FindPath("StandartCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto& panel = PrizeAndPurchaseResultDialog::CreateObject(*canvas);
+  panel.targetCoinsPositionForFX = &screen->coinsText->gameObject();
+  for (const bool paidBefore : {false, true}) {
+    SCOPED_TRACE(paidBefore ? "paid before the panel" : "paid by OK");
+    ResultItem coins;
+    coins.prizeType = PrizeType::Coins;
+    coins.amount = 7;
+    coins.item_id = "gacha_coins";
+    coins.item_category = "gacha";
+    if (paidBefore) w.coins().AddValue(coins.amount, coins.item_category, coins.item_id);
+    w.Frames(2);
+    const Counters before = Balances();
+    ASSERT_EQ(Shown(), before);
+    panel.Show(coins, nullptr, paidBefore);
+    w.Run(0.5);
+    panel.btnOk->Click();
+    w.Frames(1);
+    ASSERT_FALSE(Flying().empty());
+    w.Run(1.5);
+    EXPECT_EQ(Shown().coins, before.coins);  // waiting for the icons, or already counted in
+    w.Run(2.5);
+    EXPECT_TRUE(Flying().empty());
+    EXPECT_EQ(Shown(), Balances());
+  }
 }
 
 }  // namespace

@@ -312,6 +312,7 @@ void BuildMainScene(eng::Scene& scene) {
       auto& stickerActivator = button.AddComponent<UIWheelFortuneButtonStickerActivator>();
       stickerActivator.sticker = free.object;
       stickerActivator.label = free.label;
+      if (screen.wheelButtonImage) stickerActivator.btnAnimator = &WheelButtonAnimator::CreateOn(*screen.wheelButtonImage);
     }
   }
   // The astronaut crossing the top of the screen now and then, and its bonus dialog.

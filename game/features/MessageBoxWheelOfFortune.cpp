@@ -20,6 +20,7 @@
 #include "game/economy/TimeUtils.h"
 #include "game/features/ScreenPoint.h"
 #include "game/features/WheelButtons.h"
+#include "game/features/FoamRotationSpeeder.h"
 #include "game/features/WheelFortuneParts.h"
 #include "game/field/GameManager.h"
 #include "game/persistence/SaveLoad.h"
@@ -388,12 +389,16 @@ MessageBoxWheelOfFortune& MessageBoxWheelOfFortune::CreateObject(eng::GameObject
 
   // The wheel: its face turns, the segments' pictures go round with it, the
   // pointer at the top and the hub stay.
+  // Behind it the foam of light, which spins and swells with the wheel's speed.
+  eng::Image& foam = AddImage(w, "foam", {580, 580}, {0, 110}, "sprites/ui/side/wheel_foam");
+  foam.raycastTarget = false;
   eng::RectTransform& wheel = AddRect(w, "Wheel", {500, 500}, {0, 110});
   eng::Image& face = AddImage(wheel.gameObject(), "face", {500, 500}, {0, 0}, "sprites/ui/side/wheel");
   face.raycastTarget = false;
   dlg.spinner = &wheel.gameObject().AddComponent<WheelFortuneSpinner>();
   dlg.spinner->wheelFace = &face;
   dlg.spinner->radius = 158;
+  foam.gameObject().AddComponent<FoamRotationSpeeder>().rotator = &face.gameObject().transform;
   for (int i = 0; i < FORTUNE_PRIZE_TYPES; ++i) {
     eng::RectTransform& seg = AddRect(wheel.gameObject(), "m_elementList[" + std::to_string(i) + "]", {120, 130}, {});
     auto& element = seg.gameObject().AddComponent<UIWheelFortuneElement>();

@@ -1,6 +1,9 @@
 #include "game/features/WheelButtons.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/ElementDataManager.h"
@@ -8,6 +11,7 @@
 #include "game/core/GameConfig.h"
 #include "game/core/GlobalDataManager.h"
 #include "game/persistence/SaveLoad.h"
+#include "game/ui/MainScreenWidgets.h"
 
 namespace qm {
 
@@ -73,7 +77,38 @@ void UIWheelFortuneButtonStickerActivator::Refresh() {
       elementDataManager->GetMaxUnlocked(ElementType::Life) <= 3)
     return;
   if (label) label->SetKey("sticker_free");
-  if (sticker) sticker->SetActive(saveLoad && saveLoad->LoadUnusedSpinLeft() > 0);
+  const bool free = saveLoad && saveLoad->LoadUnusedSpinLeft() > 0;
+  if (sticker) sticker->SetActive(free);
+  if (btnAnimator) btnAnimator->Play(free ? WheelButtonAnimator::SPIN : WheelButtonAnimator::IDLE);
+}
+
+// --- WheelButtonAnimator -------------------------------------------------------
+
+void WheelButtonAnimator::Play(const std::string& state) {
+  if (state != SPIN && state != IDLE) {
+    eng::Log::Error("WheelButtonAnimator: no state '" + state + "'");
+    return;
+  }
+  state_ = state;
+  if (state_ == IDLE && disc) disc->localRotation = 0;  // the disc rests as drawn
+}
+
+void WheelButtonAnimator::Update() {
+  if (state_ != SPIN || !disc) return;
+  const float dt = static_cast<float>(engine().time.DeltaTime());
+  if (!(dt > 0)) return;
+  // Clockwise; the disc has eight stripes, so one turn of 45 degrees looks whole.
+  disc->localRotation = std::fmod(disc->localRotation - TURN_PER_SECOND * dt, 360.0f);
+}
+
+WheelButtonAnimator& WheelButtonAnimator::CreateOn(eng::GameObject& face) {
+  const Place place = Place::Span({0.18f, 0.30f}, {0.82f, 0.94f});
+  eng::Image& disc = AddImage(face, "Disc", place, "sprites/ui/main/wheel_disc");
+  disc.raycastTarget = false;
+  AddImage(face, "DiscPointer", place, "sprites/ui/main/wheel_disc_pointer").raycastTarget = false;
+  auto& animator = face.AddComponent<WheelButtonAnimator>();
+  animator.disc = &disc.gameObject().transform;
+  return animator;
 }
 
 }  // namespace qm

@@ -11,8 +11,14 @@
 #include "game/features/AstronautController.h"
 #include "game/features/AstronautFlyer.h"
 #include "game/features/MessageBoxCollections.h"
+#include "game/features/FoamRotationSpeeder.h"
 #include "game/features/MessageBoxWheelOfFortune.h"
+#include "game/features/WheelButtons.h"
 #include "game/features/WheelFortuneParts.h"
+#include "game/tutorial/TutorialIdleState.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/core/EventManager.h"
+#include "game/core/GlobalDataManager.h"
 #include "game/field/FieldDrawer.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/support/WindowGame.h"
@@ -78,13 +84,39 @@ TEST(SideFeatureScreens, TheWheelTurnsAndLandsOnItsPrizeUnderThePointer) {
     auto [px, py] = PointIn(*panel, 0.06f, 0.5f);
     Rgb c = game.At(px, py);
     EXPECT_TRUE(IsCream(c)) << size.name << " " << c.r << "," << c.g << "," << c.b;
-    // A free spin: the video, the turn, the prize panel.
+    // A free spin: the video, the turn (the foam behind the wheel spinning and
+    // swelling with it), the prize panel.
+    auto* foam = wheel->gameObject().GetComponentInChildren<FoamRotationSpeeder>();
+    ASSERT_NE(foam, nullptr);
     wheel->btnWatchVideo->Click();
+    for (int i = 0; i < 60 * 12 && foam->speed < 2.5f; ++i) game.Frames(1);
+    ASSERT_TRUE(foam->m_isRotating) << size.name;
+    EXPECT_GT(foam->Scale(), 1.07f) << size.name;
+    ASSERT_TRUE(game.Capture(std::string("wheel_turning_") + size.name)) << size.name;
     game.Frames(60 * 12);
     ASSERT_TRUE(wheel->prizeDialog->Shown()) << size.name;
     ASSERT_TRUE(game.Capture(std::string("wheel_prize_") + size.name)) << size.name;
     EXPECT_NEAR(std::fmod(wheel->spinner->Rotation() + static_cast<float>(*wheel->m_winPrize) * 60.0f, 360.0f), 0,
                 1e-3);
+  }
+}
+
+TEST(SideFeatureScreens, TheWheelButtonTurnsItsDiscWhileFreeSpinsWait) {
+  for (const Size& size : kSizes) {
+    WindowGame game;
+    ASSERT_TRUE(game.Start(size.w, size.h)) << size.name;
+    game.Frames(5);
+    auto* catalogue = game.registry()->ElementDataManager();
+    catalogue->LoadMaxUnlocked(ElementType::Life, 4);
+    catalogue->LoadMaxUnlocked(ElementType::Inanimate, 4);
+    game.registry()->TutorialManager()->ChangeState<TutorialIdleState>();
+    game.registry()->EventManager()->TriggerEvent(GameEvent_LOADING_COMPLETED);
+    game.Frames(20);
+    auto* look = game.engine().scenes.FindObjectOfType<WheelButtonAnimator>();
+    ASSERT_NE(look, nullptr) << size.name;
+    EXPECT_EQ(look->State(), "spin") << size.name;
+    ASSERT_TRUE(game.Capture(std::string("wheel_button_spin_") + size.name)) << size.name;
+    EXPECT_NE(look->disc->localRotation, 0) << size.name;
   }
 }
 

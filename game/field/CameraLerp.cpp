@@ -71,7 +71,15 @@ void CameraLerp::Update() {
   if (!cam) return;
   float t = std::clamp(damp * static_cast<float>(engine().time.DeltaTime()), 0.0f, 1.0f);
   if (t <= 0) return;  // game time stands still: nothing moves
-  gameObject().SetPosition(eng::Vector3::Lerp(gameObject().Position(), position, t));
+  const eng::Vector3 here = gameObject().Position();
+  if (!(here == position)) {
+    eng::Vector3 next = eng::Vector3::Lerp(here, position, t);
+    // Near enough (far below a pixel) it lands exactly: an endless approach would
+    // move the picture by a hair every frame and keep the screen redrawing.
+    const eng::Vector3 left = position - next;
+    if (std::fabs(left.x) < ARRIVED && std::fabs(left.y) < ARRIVED && std::fabs(left.z) < ARRIVED) next = position;
+    gameObject().SetPosition(next);
+  }
   float size = cam->orthographicSize;
   if (size == cameraSize) return;
   if (SameSize(size, cameraSize)) {

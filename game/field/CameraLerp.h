@@ -19,6 +19,8 @@ class CameraLerp : public eng::Component {
   // Designer-set.
   eng::Vector3 offset;  // added to every smooth target
   float damp = 5;       // follow rate per second
+  // World units from its goal within which the camera lands exactly (well below a hundredth of a pixel).
+  static constexpr float ARRIVED = 1e-4f;
 
   // The target.
   eng::Vector3 position;

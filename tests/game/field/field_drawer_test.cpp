@@ -236,6 +236,19 @@ TEST_F(FieldDrawerTest, SmoothMovementGlidesWithTheOffsetInsteadOfJumping) {
   EXPECT_FLOAT_EQ(cameraPos().x, 0);  // not there yet
 }
 
+TEST_F(FieldDrawerTest, AGlideLandsExactlyOnItsGoalAndThenHoldsStill) {
+  Load();
+  field.BuildEmpty(4, 4);
+  drawer->smoothCameraMovement = true;
+  drawer->Draw();
+  RunReal(3);
+  // A picture that moves by a hair every frame is redrawn every frame: the camera must arrive.
+  EXPECT_EQ(cameraPos(), lerp->position);
+  const eng::Vector3 arrived = cameraPos();
+  RunReal(1);
+  EXPECT_EQ(cameraPos(), arrived);
+}
+
 TEST_F(FieldDrawerTest, ScreenChangeReframesTheField) {
   Load();
   field.BuildEmpty(4, 4);

@@ -1,7 +1,5 @@
 #include "game/features/WheelButtons.h"
 
-#include <cmath>
-
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
@@ -84,30 +82,42 @@ void UIWheelFortuneButtonStickerActivator::Refresh() {
 
 // --- WheelButtonAnimator -------------------------------------------------------
 
+std::string WheelButtonAnimator::FramePicture(int frame) {
+  return "sprites/ui/main/wheel_disc_" + std::to_string(frame);
+}
+
 void WheelButtonAnimator::Play(const std::string& state) {
   if (state != SPIN && state != IDLE) {
     eng::Log::Error("WheelButtonAnimator: no state '" + state + "'");
     return;
   }
   state_ = state;
-  if (state_ == IDLE && disc) disc->localRotation = 0;  // the disc rests as drawn
+  if (state_ == IDLE) Show(0);  // the disc rests as drawn
+}
+
+void WheelButtonAnimator::Show(int frame) {
+  shown_ = 0;
+  if (frame == frame_) return;
+  frame_ = frame;
+  if (disc) disc->sprite = FramePicture(frame_);
 }
 
 void WheelButtonAnimator::Update() {
   if (state_ != SPIN || !disc) return;
-  const float dt = static_cast<float>(engine().time.DeltaTime());
+  const double dt = engine().time.DeltaTime();
   if (!(dt > 0)) return;
-  // Clockwise; the disc has eight stripes, so one turn of 45 degrees looks whole.
-  disc->localRotation = std::fmod(disc->localRotation - TURN_PER_SECOND * dt, 360.0f);
+  shown_ += dt;
+  if (shown_ < FRAME_TIME) return;
+  Show((frame_ + 1) % FRAMES);
 }
 
 WheelButtonAnimator& WheelButtonAnimator::CreateOn(eng::GameObject& face) {
   const Place place = Place::Span({0.18f, 0.30f}, {0.82f, 0.94f});
-  eng::Image& disc = AddImage(face, "Disc", place, "sprites/ui/main/wheel_disc");
+  eng::Image& disc = AddImage(face, "Disc", place, FramePicture(0));
   disc.raycastTarget = false;
   AddImage(face, "DiscPointer", place, "sprites/ui/main/wheel_disc_pointer").raycastTarget = false;
   auto& animator = face.AddComponent<WheelButtonAnimator>();
-  animator.disc = &disc.gameObject().transform;
+  animator.disc = &disc;
   return animator;
 }
 

@@ -11,6 +11,7 @@
 
 namespace eng {
 class Button;
+class Image;
 class Text;
 }  // namespace eng
 
@@ -38,23 +39,31 @@ class UIWheelFortuneButtonHider : public eng::Component {
 };
 
 // The wheel button's two looks: "spin", its little wheel turning slowly, and
-// "idle", the wheel still. Only the disc moves, and only in "spin".
+// "idle", the wheel still. The disc turns by showing its pictures drawn at 0,
+// 15 and 30 degrees in turn (eight stripes repeat every 45), so only its small
+// rectangle is drawn again, exactly, a few times a second, and only in "spin".
 class WheelButtonAnimator : public eng::Component {
  public:
   static constexpr const char* SPIN = "spin";
   static constexpr const char* IDLE = "idle";
-  static constexpr float TURN_PER_SECOND = 45.0f;  // degrees
-  eng::Transform* disc = nullptr;
+  static constexpr int FRAMES = 3;
+  static constexpr double FRAME_TIME = 1.0 / 6.0;  // seconds a picture shows: 90 degrees a second
+  eng::Image* disc = nullptr;
 
+  static std::string FramePicture(int frame);
   void Play(const std::string& state);
   const std::string& State() const { return state_; }
+  int Frame() const { return frame_; }
   void Update() override;
   // The disc and its pointer over `face` (the button's picture), at the place
   // of the wheel drawn on it.
   static WheelButtonAnimator& CreateOn(eng::GameObject& face);
 
  private:
+  void Show(int frame);
   std::string state_ = IDLE;
+  int frame_ = 0;
+  double shown_ = 0;  // seconds the current picture has shown
 };
 
 class UIWheelFortuneButtonStickerActivator : public eng::Component {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/TutorialKeys.h"
 #include "game/tutorial/TutorialIdleState.h"
 #include "game/tutorial/TutorialManager.h"
@@ -55,6 +56,11 @@ class WheelDecorationTest : public ::testing::Test {
       wm->CloseTop();
       world.Frames(30);
     }
+  }
+  UIWheelFortuneButtonStickerActivator& ActivatorWithLooks() {
+    auto& activator = Find<UIWheelFortuneButtonStickerActivator>();
+    EXPECT_NE(activator.btnAnimator, nullptr);
+    return activator;
   }
   template <typename T>
   T& Find() {
@@ -132,7 +138,7 @@ TEST_F(WheelDecorationTest, TheButtonSpinsWhileFreeSpinsWaitAndRestsOtherwise) {
     world.registry().TutorialManager()->ChangeState<TutorialIdleState>();
     world.Frames(1);
     CloseAllDialogs();
-    auto& activator = Find<UIWheelFortuneButtonStickerActivator>();
+    auto& activator = ActivatorWithLooks();
     WheelButtonAnimator* look = activator.btnAnimator;
     ASSERT_NE(look, nullptr);
     ASSERT_NE(look->disc, nullptr);
@@ -146,13 +152,15 @@ TEST_F(WheelDecorationTest, TheButtonSpinsWhileFreeSpinsWaitAndRestsOtherwise) {
       const bool turning = s.turning && l.looks;
       EXPECT_EQ(look->State(), turning ? "spin" : "idle") << l.unlocked << " spins " << s.spins;
       EXPECT_EQ(activator.sticker->activeSelf(), turning) << l.unlocked << " spins " << s.spins;
-      const float before = look->disc->localRotation;
       ASSERT_TRUE(look->gameObject().activeInHierarchy() || !l.looks);
-      world.Frames(30);
-      EXPECT_EQ(look->disc->localRotation != before, turning) << l.unlocked << " spins " << s.spins;
-      if (!turning) {
-        EXPECT_EQ(look->disc->localRotation, 0) << "at rest the disc sits as drawn";
+      // Half a second: a turning disc shows each of its pictures, a still one only the first.
+      bool others = false;
+      for (int f = 0; f < 30; ++f) {
+        world.Frames(1);
+        others |= look->Frame() != 0;
+        ASSERT_EQ(look->disc->sprite, WheelButtonAnimator::FramePicture(look->Frame()));
       }
+      EXPECT_EQ(others, turning) << l.unlocked << " spins " << s.spins;
     }
     world.Quit();
     world.prefs.DeleteAll();
@@ -164,7 +172,7 @@ TEST_F(WheelDecorationTest, OpeningTheWheelHidesTheStickerAndTheNextChangeOfSpin
   world.Start();
   world.Frames(1);
   CloseAllDialogs();
-  auto& activator = Find<UIWheelFortuneButtonStickerActivator>();
+  auto& activator = ActivatorWithLooks();
   ASSERT_EQ(activator.btnAnimator->State(), "spin");
   world.registry().WindowsManager()->Show<MessageBoxWheelOfFortune>();
   world.Frames(30);

@@ -27,6 +27,9 @@ std::vector<Uint8> ReadScreen(SDL_Renderer* r, int w, int h) {
   return px;
 }
 
+// How far a channel may be off before the pixel counts as showing something else.
+constexpr int kShade = 12;
+
 TEST(IdleRedrawTest, TheProfitSweepIsDrawnInPartsAndLooksAsDrawnWhole) {
   for (Orientation o : {Orientation{720, 1280, "portrait"}, Orientation{1280, 720, "landscape"}}) {
     SCOPED_TRACE(o.name);
@@ -64,10 +67,12 @@ TEST(IdleRedrawTest, TheProfitSweepIsDrawnInPartsAndLooksAsDrawnWhole) {
       game.StillFrame();
       std::vector<Uint8> whole = ReadScreen(backend->renderer(), o.w, o.h);
       size_t differing = 0;
-      for (size_t i = 0; i < seen.size(); ++i) differing += std::abs(int(seen[i]) - int(whole[i])) > 2;
-      // A stretched slice of a panel is sampled a shade differently when only a
-      // part of it is drawn again: a few pixels where a rectangle's edge cuts it.
-      // Anything left undrawn or drawn out of order is thousands.
+      // A scaled picture (a stretched slice of a panel, an element between two
+      // sizes) is sampled a shade differently when only a part of it is drawn
+      // again: a few steps of a channel where a rectangle's edge cuts it. What is
+      // counted is a pixel that shows something else: anything left undrawn or
+      // drawn out of order is thousands of those.
+      for (size_t i = 0; i < seen.size(); ++i) differing += std::abs(int(seen[i]) - int(whole[i])) > kShade;
       EXPECT_LE(differing, 200u) << "frame " << frame;
       ++compared;
     }

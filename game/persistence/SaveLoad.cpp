@@ -724,9 +724,15 @@ DateTimeStamp SaveLoad::LoadNextSpinTime() const {
 
 int32_t SaveLoad::LoadUnusedSpinLeft() const {
   int32_t max = std::max<int32_t>(config_ ? config_->wheelFortuneVideoPerDay : 0, 0);
-  if (!platform_.prefs || !platform_.prefs->HasKey(KEY_UNUSED_SPIN_LEFT)) return max;
-  int64_t v = platform_.prefs->GetInt(KEY_UNUSED_SPIN_LEFT, max);
-  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, max));
+  if (!platform_.prefs) return max;
+  // The wheel's timer and button ask every frame: read again only after the store changed.
+  const uint64_t revision = platform_.prefs->Revision();
+  if (revision != 0 && spinsRead_.revision == revision && spinsRead_.max == max) return spinsRead_.count;
+  int32_t count = max;
+  if (platform_.prefs->HasKey(KEY_UNUSED_SPIN_LEFT))
+    count = static_cast<int32_t>(std::clamp<int64_t>(platform_.prefs->GetInt(KEY_UNUSED_SPIN_LEFT, max), 0, max));
+  spinsRead_ = {revision, max, count};
+  return count;
 }
 
 std::optional<FortunePrizeList> SaveLoad::LoadPrizeList() const {

@@ -229,6 +229,13 @@ class SaveLoad {
   // The collection record while no collections manager holds it.
   CollectionSave heldCollection_;
   mutable bool bonusChestPurchasesReported_ = false;
+  // The last spin count read, and the store revision and daily maximum it was read at.
+  struct SpinsRead {
+    uint64_t revision = 0;
+    int32_t max = -1;
+    int32_t count = 0;
+  };
+  mutable SpinsRead spinsRead_;
 };
 
 }  // namespace qm

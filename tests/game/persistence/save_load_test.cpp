@@ -190,6 +190,12 @@ TEST_F(SaveLoadTest, UnusedSpinsStayWithinTheDailyAllowance) {
   EXPECT_EQ(world.save().LoadUnusedSpinLeft(), max);
   world.prefs.SetInt("unused_spin_left", -7);
   EXPECT_EQ(world.save().LoadUnusedSpinLeft(), 0);
+  // Read again and again without a change, the count stays; a smaller allowance caps it at once.
+  world.prefs.SetInt("unused_spin_left", max);
+  EXPECT_EQ(world.save().LoadUnusedSpinLeft(), max);
+  EXPECT_EQ(world.save().LoadUnusedSpinLeft(), max);
+  world.config().wheelFortuneVideoPerDay = max - 1;
+  EXPECT_EQ(world.save().LoadUnusedSpinLeft(), max - 1);
 }
 
 TEST_F(SaveLoadTest, ShortMaxUnlockedLeavesTheOtherRecordsAsTheyAre) {

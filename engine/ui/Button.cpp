@@ -26,12 +26,13 @@ void Button::OnPress() {
   restScale_ = gameObject().transform.localScale;
   GameObject* o = &gameObject();
   engine().tweens().Kill(this);
-  engine()
-      .tweens()
-      .To([o] { return o->transform.localScale; }, [o](Vector3 v) { o->transform.localScale = v; },
-          restScale_ * pressScale, pressTime)
-      .SetTarget(this)
-      .SetUpdate(TimeKind::Real);
+  auto tween = engine()
+                   .tweens()
+                   .To([o] { return o->transform.localScale; }, [o](Vector3 v) { o->transform.localScale = v; },
+                       restScale_ * pressScale, pressTime)
+                   .SetTarget(this)
+                   .SetUpdate(TimeKind::Real);
+  if (pressEase) tween.SetEase(*pressEase);
 }
 
 void Button::OnRelease(bool inside) {
@@ -39,12 +40,13 @@ void Button::OnRelease(bool inside) {
     pressed_ = false;
     GameObject* o = &gameObject();
     engine().tweens().Kill(this);
-    engine()
-        .tweens()
-        .To([o] { return o->transform.localScale; }, [o](Vector3 v) { o->transform.localScale = v; }, restScale_,
-            pressTime)
-        .SetTarget(this)
-        .SetUpdate(TimeKind::Real);
+    auto tween = engine()
+                     .tweens()
+                     .To([o] { return o->transform.localScale; }, [o](Vector3 v) { o->transform.localScale = v; },
+                         restScale_, pressTime)
+                     .SetTarget(this)
+                     .SetUpdate(TimeKind::Real);
+    if (releaseEase) tween.SetEase(*releaseEase);
   }
   if (inside) Click();
 }

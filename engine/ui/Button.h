@@ -3,9 +3,11 @@
 // neighbours for keyboard and controller navigation; a Button fires its click
 // callbacks with a short press animation; a Toggle flips a value.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
 
 namespace eng {
 
@@ -32,6 +34,9 @@ class Button : public Selectable {
   std::vector<std::function<void()>> onClick;
   float pressScale = 0.92f;  // the press animation squeezes the button to this scale
   float pressTime = 0.08f;
+  // The curves of the press and of the release (the tweens' default when unset).
+  std::optional<EaseType> pressEase;
+  std::optional<EaseType> releaseEase;
 
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void RemoveAllListeners() { onClick.clear(); }

@@ -11,14 +11,11 @@ class ElementsShopButtonOnTouch : public eng::Button {
   static constexpr float LIFT_SCALE = 1.1f;
   static constexpr float LIFT_TIME = 0.1f;
 
-  void OnPress() override;
+  ElementsShopButtonOnTouch();
   void OnRelease(bool inside) override;
 
   // The row this button stands for: its parent, or itself when it has none.
   const eng::GameObject& Row() const;
-
- private:
-  bool held_ = false;
 };
 
 }  // namespace qm

@@ -4,7 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -388,6 +390,100 @@ TEST_F(SdlBackendTest, EmojiAreReadBackFromTheDiskCacheWithoutDrawingTheirGlyphs
   Frame();
   EXPECT_EQ(backend->pictures()->stats().glyphs, 0) << "read back, not drawn with the font";
   EXPECT_EQ(line(), first) << "the same pictures in the same places";
+}
+
+TEST_F(SdlBackendTest, TextsComeBackFromTheDiskCacheAsTheSamePixelsAndAnyChangeIsAMiss) {
+  const std::string font = FindFonts().text;
+  if (font.empty()) GTEST_SKIP() << "no text font on this machine";
+  fs::create_directories(assets / "fonts");
+  fs::copy_file(font, assets / "fonts/a.ttf");
+  fs::copy_file(font, assets / "fonts/b.ttf");
+  struct Line {
+    std::string text;
+    int px;
+  };
+  std::vector<Line> lines = {{"Quillmoor", 28}, {"12 345 coins", 20}, {"Tap to open!", 36}, {"\xc3\xa9t\xc3\xa9", 16}};
+  int drawer = engine.overlays.Add([&lines](DrawList& l) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      l.Text(lines[i].text, {20, 100.f + 60.f * float(i), 400, 50}, float(lines[i].px), {1, 0.8f, 0.2f, 1},
+             TextAlign::Left);
+  });
+  // Everything the texts can touch, and their measured sizes.
+  auto pixels = [&] {
+    std::vector<Uint8> px(size_t(440) * 300 * 3);
+    SDL_Rect r{0, 90, 440, 300};
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), &r, SDL_PIXELFORMAT_RGB24, px.data(), 440 * 3), 0);
+    return px;
+  };
+  auto sizes = [&] {
+    std::vector<std::pair<float, float>> out;
+    for (const Line& l : lines) {
+      Vector2 v = engine.overlays.MeasureText(l.text, float(l.px));
+      out.push_back({v.x, v.y});
+    }
+    return out;
+  };
+  SdlBackendOptions options;
+  options.pictureCache = assets / "cache";
+  options.fonts = FontFiles{"", (assets / "fonts/a.ttf").string()};
+  auto run = [&] {
+    if (backend) {
+      backend->Shutdown(engine);
+      engine.scenes.UnloadCurrent();
+      backend.reset();
+    }
+    Open(nullptr, options);
+    Frame();
+  };
+
+  run();
+  EXPECT_EQ(backend->pictures()->stats().texts, 4);
+  const std::vector<Uint8> fresh = pixels();
+  const auto freshSizes = sizes();
+  EXPECT_EQ(backend->pictures()->stats().measured, 4);
+
+  run();
+  EXPECT_EQ(backend->pictures()->stats().texts, 0) << "read back, not drawn with the font";
+  EXPECT_TRUE(pixels() == fresh) << "a text from the cache is the same pixels as a fresh one";
+  EXPECT_EQ(sizes(), freshSizes);
+  EXPECT_EQ(backend->pictures()->stats().measured, 0) << "sizes known from the last run";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    long drawn;  // texts drawn with the font afterwards
+  };
+  const Change changes[] = {
+      {"a changed text", [&] { lines[0].text = "Quillmoor Idle"; }, 1},
+      {"another size", [&] { lines[1].px = 21; }, 1},
+      {"another font file", [&] { options.fonts->text = (assets / "fonts/b.ttf").string(); }, 4},
+      {"the font file rewritten",
+       [&] {
+         fs::last_write_time(assets / "fonts/b.ttf", fs::last_write_time(assets / "fonts/b.ttf") + std::chrono::hours(1));
+       },
+       4},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    run();
+    EXPECT_EQ(backend->pictures()->stats().texts, c.drawn) << c.what;
+  }
+
+  // Damaged entries are misses: drawn and measured again, the same as ever.
+  for (auto& f : fs::directory_iterator(assets / "cache")) {
+    const std::string name = f.path().filename().string();
+    if (name.find("_0x0.px") != std::string::npos) fs::resize_file(f.path(), fs::file_size(f.path()) / 2);
+    if (name == "texts.sizes") std::ofstream(f.path(), std::ios::binary | std::ios::in) << "garbage!garbage!";
+  }
+  run();
+  EXPECT_EQ(backend->pictures()->stats().texts, 4);
+  lines = {{"Quillmoor", 28}, {"12 345 coins", 20}, {"Tap to open!", 36}, {"\xc3\xa9t\xc3\xa9", 16}};
+  options.fonts->text = (assets / "fonts/a.ttf").string();
+  run();
+  EXPECT_TRUE(pixels() == fresh);
+  EXPECT_EQ(sizes(), freshSizes);
+  EXPECT_EQ(backend->pictures()->stats().measured, 4) << "the damaged sizes were measured again";
+  engine.overlays.Remove(drawer);
 }
 
 TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {

@@ -154,13 +154,20 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Init(Engine& engine) {
   engine_ = &engine;
-  if (options_.fonts) {
+  const std::filesystem::path cacheDir =
+      options_.pictureCache ? *options_.pictureCache : PictureCache::DefaultDir();
+  // What an earlier run learnt about the fonts is kept beside the cached pictures.
+  std::shared_ptr<KnownFonts> known =
+      cacheDir.empty() ? nullptr : std::make_shared<KnownFonts>(cacheDir / "fonts.known");
+  bool lookedUp = false;
+  if (options_.fonts || (known && known->fonts())) {
     std::promise<FontFiles> given;
-    given.set_value(*options_.fonts);
+    given.set_value(options_.fonts ? *options_.fonts : *known->fonts());
     fonts_ = given.get_future().share();
   } else {
     // fontconfig takes a few milliseconds: look while the window opens.
     fonts_ = std::async(std::launch::async, FindFonts).share();
+    lookedUp = true;
   }
 
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is never a finger
@@ -218,8 +225,7 @@ bool SdlBackend::Init(Engine& engine) {
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   pictures_ = std::make_unique<SdlPictures>(renderer_, engine.data.Root());
-  pictures_->SetFonts(fonts_);
-  std::filesystem::path cacheDir = options_.pictureCache ? *options_.pictureCache : PictureCache::DefaultDir();
+  pictures_->SetFonts(fonts_, known, lookedUp);
   if (!cacheDir.empty()) pictures_->SetDiskCache(std::make_unique<PictureCache>(cacheDir));
   UpdateScreen(engine);
 

@@ -196,6 +196,11 @@ int main(int argc, char** argv) {
                    {"XDG_CACHE_HOME=" + cache.string()}, traceLine);
   };
   Moments fill = gameRun(tmp.path / "data-fill", warm);
+  // The memory runs show 60 frames: the warm cache holds what they draw too.
+  if (fill.status == 0)
+    fill.status = TimeRun({game, "--data-dir", (tmp.path / "data-fill60").string(), "--script", sixty.string()},
+                          {"XDG_CACHE_HOME=" + warm.string()}, traceLine)
+                      .status;
   if (fill.status != 0) {
     std::printf("the game did not run (status %d)\n", fill.status);
     return 1;

@@ -43,13 +43,25 @@ int MapKey(const SDL_Keysym& k) {
   return 2000 + static_cast<int>(k.scancode);                    // other keys still count as "a key"
 }
 
+// A frame item's look as 64 bits, eight bytes at a time (it only tells
+// whether an item changed: it needs to mix well, not to be secret).
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
+  void Word(uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void Bytes(const void* p, size_t n) {
     auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
+    for (; n >= 8; n -= 8, b += 8) {
+      uint64_t w;
+      std::memcpy(&w, b, 8);
+      Word(w);
+    }
+    if (n > 0) {
+      uint64_t w = 0;
+      std::memcpy(&w, b, n);
+      Word(w ^ (uint64_t(n) << 56));
     }
   }
   template <class T>
@@ -57,7 +69,7 @@ struct Hasher {
     Bytes(&v, sizeof(v));
   }
   void Text(std::string_view s) {
-    Value(s.size());
+    Word(s.size());
     Bytes(s.data(), s.size());
   }
 };
@@ -555,7 +567,7 @@ void SdlBackend::Render(Engine& engine) {
   pictures_->BeginFrame();
   Camera* cam = engine.MainCamera();
   clearColor_ = cam ? cam->background : Color{0.08f, 0.1f, 0.14f, 1};
-  CollectWorldQuads(engine, engine.time.RealTime(), quads_);
+  CollectWorldQuads(engine, engine.time.RealTime(), quads_, &renderers_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
   BuildItems(engine);
@@ -586,6 +598,22 @@ void SdlBackend::Render(Engine& engine) {
       return it != byHash.end() && it->first == hash ? it->second : SIZE_MAX;
     };
     size_t i = 0, j = 0;
+    if (items_.size() == shownItems_.size()) {
+      // As many items as on the screen (nearly every frame): when only a few
+      // differ from the one at their place, those changed. Many (something
+      // came as something else went) are left to the matching below.
+      constexpr size_t kFewChanges = 32;
+      changed_.clear();
+      for (size_t k = 0; k < items_.size() && changed_.size() <= kFewChanges; ++k)
+        if (items_[k].hash != shownItems_[k].hash || items_[k].hash == kRedo) changed_.push_back(k);
+      if (changed_.size() <= kFewChanges) {
+        for (size_t k : changed_) {
+          add(items_[k].bounds);
+          add(shownItems_[k].bounds);
+        }
+        i = j = items_.size();
+      }
+    }
     while (i < items_.size() && j < shownItems_.size()) {
       if (items_[i].hash == shownItems_[j].hash && items_[i].hash != kRedo) {
         ++i;
@@ -657,7 +685,7 @@ bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
   pictures_->BeginFrame();
   Camera* cam = engine.MainCamera();
   clearColor_ = cam ? cam->background : Color{0.08f, 0.1f, 0.14f, 1};
-  CollectWorldQuads(engine, engine.time.RealTime(), quads_);
+  CollectWorldQuads(engine, engine.time.RealTime(), quads_, &renderers_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
   BuildItems(engine);

@@ -181,6 +181,7 @@ class SdlBackend final : public IBackend {
   std::shared_future<FontFiles> fonts_;
 
   std::vector<WorldQuad> quads_;
+  WorldRenderers renderers_;
   DrawList overlay_;
   Color clearColor_{0.08f, 0.1f, 0.14f, 1};
   std::vector<SDL_Rect> clipStack_;
@@ -189,6 +190,7 @@ class SdlBackend final : public IBackend {
   uint64_t frameKey_ = 0, shownFrameKey_ = 0;    // screen size and background colour
   double lastDrawnArea_ = 0;
   std::vector<size_t> redo_;  // items drawn from stand-ins this frame
+  std::vector<size_t> changed_;  // items that differ from the shown ones at their place
   // The composed backdrop: the leading backdrop quads, which of them are drawn
   // over it each time (animated, or on an animated one), what it shows (a hash).
   SDL_Texture* backdrop_ = nullptr;

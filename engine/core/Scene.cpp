@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/Log.h"
+
 namespace eng {
 
 Scene::Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
@@ -18,6 +20,7 @@ GameObject& Scene::CreateObject(std::string name) {
 }
 
 GameObject* Scene::FindPath(std::string_view path) const {
+  BuildAllDeferred();
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (auto& r : roots_) {
@@ -29,6 +32,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
 }
 
 std::vector<GameObject*> Scene::FindBySuffix(std::string_view suffix) const {
+  BuildAllDeferred();
   std::vector<GameObject*> out;
   for (auto& r : roots_)
     r->Visit([&](GameObject& o) {
@@ -39,6 +43,43 @@ std::vector<GameObject*> Scene::FindBySuffix(std::string_view suffix) const {
       if (path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/') out.push_back(&o);
     });
   return out;
+}
+
+void Scene::DeferBuild(const void* owner, std::function<void()> build) {
+  if (dead_ || !build) return;
+  deferred_.push_back(Deferred{owner, std::move(build)});
+}
+
+void Scene::BuildDeferred(const void* owner) {
+  // Taken out first: a build may defer more, or ask for other builds.
+  std::vector<std::function<void()>> mine;
+  for (auto it = deferred_.begin(); it != deferred_.end();) {
+    if (it->owner == owner) {
+      mine.push_back(std::move(it->build));
+      it = deferred_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& build : mine) build();
+}
+
+void Scene::CancelDeferredBuild(const void* owner) {
+  deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(), [owner](const Deferred& d) { return d.owner == owner; }),
+                  deferred_.end());
+}
+
+bool Scene::HasDeferredBuild(const void* owner) const {
+  return std::any_of(deferred_.begin(), deferred_.end(), [owner](const Deferred& d) { return d.owner == owner; });
+}
+
+void Scene::BuildAllDeferred() const {
+  if (!deferred_.empty() && !dead_) Log::Trace("SCENE: " + name_ + ": deferred objects built for a lookup");
+  while (!deferred_.empty() && !dead_) {
+    Deferred next = std::move(deferred_.front());
+    deferred_.erase(deferred_.begin());
+    next.build();
+  }
 }
 
 void Scene::Register(Component* c) {
@@ -189,6 +230,7 @@ void Scene::CollectDestroyed() {
 void Scene::Shutdown() {
   if (dead_) return;
   dead_ = true;
+  deferred_.clear();
   for (auto& r : roots_) r->MarkDestroyed();
   running_ = false;
 }

@@ -243,14 +243,8 @@ bool SdlBackend::Init(Engine& engine) {
   if (!cacheDir.empty()) pictures_->SetDiskCache(std::make_unique<PictureCache>(cacheDir));
   UpdateScreen(engine);
 
-  if (options_.sound && !engine.audio) {
-    std::string error;
-    audio_ = SdlAudioDevice::Open(error);
-    if (audio_)
-      engine.audio = audio_.get();
-    else
-      Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
-  }
+  // Opening the sound device takes a few milliseconds: it waits for the first frame.
+  soundPending_ = options_.sound && !engine.audio;
   if (!engine.haptics) {
     haptics_.Init();
     engine.haptics = &haptics_;
@@ -297,9 +291,21 @@ int SdlBackend::ShowMessage(const std::string& title, const std::string& text,
   return pressed;
 }
 
+void SdlBackend::OpenSound(Engine& engine) {
+  soundPending_ = false;
+  if (engine.audio) return;
+  std::string error;
+  audio_ = SdlAudioDevice::Open(error);
+  if (audio_)
+    engine.audio = audio_.get();
+  else
+    Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
+}
+
 void SdlBackend::Shutdown(Engine& engine) {
   if (audio_ && engine.audio == audio_.get()) engine.audio = nullptr;
   audio_.reset();
+  soundPending_ = false;
   if (ownsHaptics_ && engine.haptics == &haptics_) engine.haptics = nullptr;
   ownsHaptics_ = false;
   engine.captureScreen = nullptr;
@@ -664,6 +670,7 @@ void SdlBackend::Render(Engine& engine) {
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
   if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
+  if (soundPending_) OpenSound(engine);
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
   // What was shown from a texture of another size is drawn again, at its own

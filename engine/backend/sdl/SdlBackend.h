@@ -87,8 +87,9 @@ class SdlBackend final : public IBackend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Opens the window, the renderer and (when it can) the sound device; sets the
-  // engine's screen, its audio device, haptics, capture hook and text measure.
+  // Opens the window and the renderer; sets the engine's screen, haptics,
+  // capture hook and text measure. The sound device is opened (when it can be)
+  // and given to the engine once the first frame is presented.
   bool Init(Engine& engine) override;
   bool PumpEvents(Engine& engine) override;
   void Render(Engine& engine) override;
@@ -141,6 +142,7 @@ class SdlBackend final : public IBackend {
   int PointerIdOf(SDL_FingerID finger, bool create);
   void SetPaused(Engine& engine, bool paused);
   void SetHidden(Engine& engine, bool hidden);
+  void OpenSound(Engine& engine);
   // Draws the frame (world, then overlay) into the current target: all of it, or
   // only `areas` (the rest of the target keeps what it shows).
   void DrawFrame(const std::vector<SDL_Rect>* areas);
@@ -183,6 +185,7 @@ class SdlBackend final : public IBackend {
   std::unique_ptr<SdlPictures> pictures_;
   std::unique_ptr<StretchedPictures> stretched_;
   std::unique_ptr<SdlAudioDevice> audio_;
+  bool soundPending_ = false;
   TraceHaptics haptics_;
   bool ownsHaptics_ = false;
   std::shared_future<FontFiles> fonts_;

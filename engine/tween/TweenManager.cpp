@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -153,7 +154,15 @@ void TweenManager::Update(const FrameClock& clock) {
   Compact();
   ++depth_;
   const size_t count = live_.size();  // tweens made during this Update wait for the next one
+  constexpr uint64_t kEightResting = 0x0101010101010101ull;
   for (size_t i = 0; i < count; ++i) {
+    // Most kept tweens rest: eight in a row are passed by at once. Read afresh
+    // each time, as a callback may have woken one or made new tweens meanwhile.
+    for (uint64_t eight; i + 8 <= count; i += 8) {
+      std::memcpy(&eight, resting_.data() + i, sizeof eight);
+      if (eight != kEightResting) break;
+    }
+    if (i >= count) break;
     if (resting_[i]) continue;
     TweenNode* t = live_[i].get();
     if (!t || t->killed) continue;

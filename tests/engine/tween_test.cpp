@@ -854,6 +854,27 @@ TEST(TweenRestTest, EveryWayOfMovingAgainWakesARestingTween) {
          w.Frame();
        },
        0.5f},
+      {"paused behind a long row of resting tweens, then played",
+       [&](World& w) {
+         for (int i = 0; i < 21; ++i) w.tm.Wait(0.25f).SetAutoKill(false);
+         make(w);
+         w.Frame();
+         w.t.Pause();
+         w.Frames(3);
+         w.t.Play();
+         w.Frame();
+       },
+       0.5f},
+      {"played across a long row of resting tweens from a callback, in the same frame",
+       [&](World& w) {
+         w.other = w.tm.Wait(1.0f).OnComplete([&w] { w.t.Play(); });
+         for (int i = 0; i < 19; ++i) w.tm.Wait(0.25f).SetAutoKill(false);
+         make(w);
+         w.Frame();
+         w.t.Pause();
+         w.Frames(3);
+       },
+       0.5f},
       {"played from the callback of a tween before it, in the same frame",
        [&](World& w) {
          w.other = w.tm.Wait(1.0f).OnComplete([&w] { w.t.Play(); });

@@ -161,6 +161,7 @@ void Scene::StartPending() {
     for (Component* c : starts) {
       if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
       c->started_ = true;
+      ++startsVersion_;  // the frame passes take it from now on
       c->Start();
     }
   }
@@ -187,23 +188,25 @@ void Scene::RunPass(Pass& pass, bool Component::*skip, F&& call) {
     pass.sortedFor = sortedVersion_;
     pass.builtAt = 0;
   }
-  if (pass.builtAt != hierarchyVersion_) {
+  if (pass.builtAt != hierarchyVersion_ || pass.startsAt != startsVersion_) {
     list.clear();
     for (Component* c : pass.takers)
-      if (!(c->*skip) && c->IsActiveAndEnabled()) list.push_back(c);
+      if (!(c->*skip) && c->started_ && c->IsActiveAndEnabled()) list.push_back(c);
     pass.builtAt = hierarchyVersion_;
+    pass.startsAt = startsVersion_;
   }
   // Pointers stay valid for the whole frame: destroyed components are only
   // freed by CollectDestroyed at the end of it, and only this pass changes the
-  // list. Everything on it was active and enabled when it was built; it is asked
-  // again only once something in the hierarchy changed during the pass.
+  // list. Everything on it was started, active and enabled when it was built,
+  // and still takes the pass (a component leaves it only by its own call, and
+  // leaves the list at the end of that pass); activity is asked again only once
+  // something in the hierarchy changed during the pass.
   const uint64_t builtAt = hierarchyVersion_;
   bool dropped = false;
   Component* const* items = list.data();
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = items[i];
-    if (c->*skip || !c->started_) continue;
     if (hierarchyVersion_ != builtAt && !c->IsActiveAndEnabled()) continue;
     call(*c);
     dropped |= c->*skip;

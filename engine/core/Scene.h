@@ -179,12 +179,15 @@ class Scene {
   // One frame pass (Update or LateUpdate). `takers` are the components, in
   // execution order, that have not shown that they leave the pass alone; it is
   // rebuilt only when components come or go. `list` holds the takers that are
-  // active and enabled, rebuilt from `takers` when the hierarchy changes.
+  // started, active and enabled, rebuilt from `takers` when the hierarchy
+  // changes or a component starts.
   struct Pass {
     std::vector<Component*> takers, list;
     uint64_t sortedFor = ~0ull;  // sortedVersion_ the takers were taken at
     uint64_t builtAt = 0;        // hierarchy version the list was built at
+    uint64_t startsAt = 0;       // startsVersion_ the list was built at
   };
+  uint64_t startsVersion_ = 1;  // moves whenever a component starts
   Pass updatePass_, lateUpdatePass_;
   template <class F>
   void RunPass(Pass& pass, bool Component::*skip, F&& call);

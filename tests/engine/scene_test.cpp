@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -251,6 +252,62 @@ TEST_F(SceneTest, ComponentsWithoutAnUpdateAreLeftOutButOverridesKeepRunning) {
   engine.scenes.Current()->FindPath("t")->SetActive(true);
   engine.Frame(1.0 / 60);
   EXPECT_EQ(ticker->ticks, 6);
+}
+
+// The frame passes keep a list of who takes them; components that begin in the
+// middle of a frame (added, enabled, their object switched on, during Update or
+// LateUpdate) start at the next frame's beginning and take both passes from then
+// on, never a LateUpdate before their Start.
+TEST_F(SceneTest, ComponentsBegunDuringAFrameStartNextFrameAndThenTakeBothPasses) {
+  struct Logger : Component {
+    std::string tag;
+    explicit Logger(std::string t) : tag(std::move(t)) {}
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(tag + ".Late"); }
+  };
+  struct Starter : Component {
+    std::function<void()> inUpdate, inLate;
+    void Update() override {
+      if (inUpdate) std::exchange(inUpdate, nullptr)();
+    }
+    void LateUpdate() override {
+      if (inLate) std::exchange(inLate, nullptr)();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool late;  // begun in LateUpdate instead of Update
+    std::function<void(Scene&)> begin;
+  };
+  const std::vector<Case> cases = {
+      {"added in Update", false, [](Scene& s) { s.FindPath("host")->AddComponent<Logger>("n"); }},
+      {"added in LateUpdate", true, [](Scene& s) { s.FindPath("host")->AddComponent<Logger>("n"); }},
+      {"enabled in Update", false, [](Scene& s) { s.FindPath("off")->GetComponent<Logger>()->SetEnabled(true); }},
+      {"object switched on in LateUpdate", true, [](Scene& s) { s.FindPath("hidden")->SetActive(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    Starter* starter = nullptr;
+    engine.scenes.Register("s", [&](Scene& s) {
+      starter = &s.CreateObject("starter").AddComponent<Starter>();
+      s.CreateObject("host");
+      s.CreateObject("off").AddComponent<Logger>("n").SetEnabled(false);
+      auto& hidden = s.CreateObject("hidden");
+      hidden.AddComponent<Logger>("n");
+      hidden.SetActive(false);
+    });
+    engine.scenes.LoadSceneNow("s");
+    engine.Frame(1.0 / 60);
+    Scene& s = *engine.scenes.Current();
+    (c.late ? starter->inLate : starter->inUpdate) = [&s, &c] { c.begin(s); };
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(g_calls, std::vector<std::string>{}) << "nothing runs in the frame it began";
+    engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Start", "n.Update", "n.Late", "n.Update", "n.Late"}));
+  }
 }
 
 }  // namespace

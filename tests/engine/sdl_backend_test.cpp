@@ -516,8 +516,8 @@ TEST_F(SdlBackendTest, ChangesFarApartAreDrawnAsSeparateRectanglesOverTheCompose
   const long composed = backend->backdropCompositions();
   EXPECT_EQ(composed, 1);
 
-  left->transform.localPosition.x += 0.3f;
-  right->transform.localPosition.x -= 0.3f;
+  left->transform.localPosition += Vector3{0.3f, 0, 0};
+  right->transform.localPosition -= Vector3{0.3f, 0, 0};
   Frame();
   ASSERT_TRUE(backend->presentedLastFrame());
   EXPECT_FALSE(backend->lastDrawStats().full);

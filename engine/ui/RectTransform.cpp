@@ -16,6 +16,7 @@ void RectTransform::Relink() const {
   links_.parent = p ? p->GetComponentInParent<RectTransform>() : nullptr;
   links_.parentIsCanvas = links_.parent && links_.parent->gameObject().GetComponent<Canvas>();
   links_.version = links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion();
+  cache_.epoch = 0;  // new links: the answer must be checked against them
 }
 
 Canvas* RectTransform::GetCanvas() const { return Linked().canvas; }

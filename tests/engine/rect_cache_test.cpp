@@ -47,16 +47,21 @@ class RectCacheTest : public ::testing::Test {
   // Every rectangle (and the scale handed to it) equals a fresh working-out.
   void ExpectAllFresh(const std::string& step) {
     std::vector<GameObject*> all{root, loose};
+    for (const char* holder : {"HolderA", "HolderB"})
+      if (GameObject* h = root->FindChild(holder)) all.push_back(h);
     all.insert(all.end(), nodes.begin(), nodes.end());
     for (GameObject* o : all) {
       if (o->destroyed()) continue;
       const RectTransform& rt = Rt(*o);
       Vector2 scale, freshScale;
+      Canvas* c = o->GetComponentInParent<Canvas>();
+      ASSERT_EQ(rt.GetCanvas(), c) << step << ": " << o->HierarchyPath();  // looks up its links first
       Rect r = rt.CanvasRectAndScale(scale);
       Rect fresh = rt.FreshCanvasRect(&freshScale);
       ASSERT_TRUE(SameBits(r, fresh)) << step << ": " << o->HierarchyPath() << " " << Show(r) << " fresh "
                                       << Show(fresh);
       ASSERT_TRUE(SameBits(scale, freshScale)) << step << ": " << o->HierarchyPath();
+      if (c) ASSERT_TRUE(SameBits(rt.ScreenRect(), c->ToScreen(fresh))) << step << ": " << o->HierarchyPath();
     }
   }
 
@@ -89,6 +94,12 @@ TEST_F(RectCacheTest, EveryKindOfChangeLeavesEveryRectangleAsAFreshWorkingOut) {
     if (i == 5) o.AddComponent<Canvas>().sortingOrder = 3;
     nodes.push_back(&o);
   }
+  // Two holders where objects can move between without a write: both stand where
+  // the canvas does, so an object moved across keeps its local position.
+  GameObject& holderA = root->CreateChild("HolderA");
+  holderA.AddComponent<RectTransform>().Stretch(10, 20, 30, 40);
+  GameObject& holderB = root->CreateChild("HolderB");
+  holderB.AddComponent<RectTransform>().SetAnchoredBox({0.3f, 0.6f}, {250, 180});
   GameObject& scroller = *nodes[1];
   auto& scroll = scroller.AddComponent<ScrollRect>();
   scroll.content = &Rt(*nodes[0]);
@@ -134,6 +145,11 @@ TEST_F(RectCacheTest, EveryKindOfChangeLeavesEveryRectangleAsAFreshWorkingOut) {
          GameObject& o = node();
          GameObject* to = pick(4) == 0 ? root : &node();
          if (!inSubtree(to, &o)) o.SetParent(to);
+       }},
+      {"moved between the holders",
+       [&] {
+         GameObject& o = node();
+         o.SetParent(o.parent() == &holderA ? &holderB : &holderA);
        }},
       {"activation", [&] { GameObject& o = node(); o.SetActive(!o.activeSelf()); }},
       {"screen resize",
@@ -188,7 +204,15 @@ TEST_F(RectCacheTest, EveryKindOfChangeLeavesEveryRectangleAsAFreshWorkingOut) {
     const std::string what = "step " + std::to_string(step) + " (" + k.what + ")";
     // Sometimes only a few are asked, so that others remember answers from long ago.
     if (pick(3) == 0) {
-      for (int i = 0; i < 3; ++i) Rt(node()).CanvasRect();
+      for (int i = 0; i < 3; ++i) {
+        const RectTransform& rt = Rt(node());
+        switch (pick(4)) {
+          case 0: rt.CanvasRect(); break;
+          case 1: rt.ScreenRect(); break;
+          case 2: rt.GetCanvas(); break;
+          default: rt.ParentRect(); break;
+        }
+      }
       k.act();
       continue;
     }

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/log/Log.h"
+
 namespace eng {
 
 Scene::Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
 
 Scene::~Scene() {
   if (!dead_) Shutdown();
+  // Every component goes at once: the objects need not take theirs off the
+  // list one by one (a search and a shift each, for thousands of them).
+  tearingDown_ = true;
+  components_.clear();
+  pendingStart_.clear();
   roots_.clear();
 }
 
@@ -18,6 +25,7 @@ GameObject& Scene::CreateObject(std::string name) {
 }
 
 GameObject* Scene::FindPath(std::string_view path) const {
+  BuildAllDeferred();
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (auto& r : roots_) {
@@ -29,6 +37,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
 }
 
 std::vector<GameObject*> Scene::FindBySuffix(std::string_view suffix) const {
+  BuildAllDeferred();
   std::vector<GameObject*> out;
   for (auto& r : roots_)
     r->Visit([&](GameObject& o) {
@@ -41,6 +50,43 @@ std::vector<GameObject*> Scene::FindBySuffix(std::string_view suffix) const {
   return out;
 }
 
+void Scene::DeferBuild(const void* owner, std::function<void()> build) {
+  if (dead_ || !build) return;
+  deferred_.push_back(Deferred{owner, std::move(build)});
+}
+
+void Scene::BuildDeferred(const void* owner) {
+  // Taken out first: a build may defer more, or ask for other builds.
+  std::vector<std::function<void()>> mine;
+  for (auto it = deferred_.begin(); it != deferred_.end();) {
+    if (it->owner == owner) {
+      mine.push_back(std::move(it->build));
+      it = deferred_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& build : mine) build();
+}
+
+void Scene::CancelDeferredBuild(const void* owner) {
+  deferred_.erase(std::remove_if(deferred_.begin(), deferred_.end(), [owner](const Deferred& d) { return d.owner == owner; }),
+                  deferred_.end());
+}
+
+bool Scene::HasDeferredBuild(const void* owner) const {
+  return std::any_of(deferred_.begin(), deferred_.end(), [owner](const Deferred& d) { return d.owner == owner; });
+}
+
+void Scene::BuildAllDeferred() const {
+  if (!deferred_.empty() && !dead_) Log::Trace("SCENE: " + name_ + ": deferred objects built for a lookup");
+  while (!deferred_.empty() && !dead_) {
+    Deferred next = std::move(deferred_.front());
+    deferred_.erase(deferred_.begin());
+    next.build();
+  }
+}
+
 void Scene::Register(Component* c) {
   components_.push_back(c);
   ++componentsVersion_;
@@ -48,6 +94,7 @@ void Scene::Register(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
+  if (tearingDown_) return;
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) components_.erase(it);
   sortedDirty_ = true;
@@ -152,12 +199,14 @@ void Scene::RunPass(Pass& pass, bool Component::*skip, F&& call) {
   // again only once something in the hierarchy changed during the pass.
   const uint64_t builtAt = hierarchyVersion_;
   bool dropped = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
+  Component* const* items = list.data();
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
     if (c->*skip || !c->started_) continue;
     if (hierarchyVersion_ != builtAt && !c->IsActiveAndEnabled()) continue;
     call(*c);
-    if (c->*skip) dropped = true;
+    dropped |= c->*skip;
   }
   if (dropped) {
     auto left = [&](Component* c) { return c->*skip; };
@@ -189,6 +238,7 @@ void Scene::CollectDestroyed() {
 void Scene::Shutdown() {
   if (dead_) return;
   dead_ = true;
+  deferred_.clear();
   for (auto& r : roots_) r->MarkDestroyed();
   running_ = false;
 }

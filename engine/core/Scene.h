@@ -33,8 +33,20 @@ class Scene {
   // "Canvas/Dialog/btnX1"). Inactive objects included.
   std::vector<GameObject*> FindBySuffix(std::string_view suffix) const;
 
+  // The first component of type T in hierarchy order. When there is none, the
+  // deferred builds run (see DeferBuild) and it is looked for again.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = FindBuiltObjectOfType<T>(includeInactive);
+    if (!found && !deferred_.empty()) {
+      BuildAllDeferred();
+      found = FindBuiltObjectOfType<T>(includeInactive);
+    }
+    return found;
+  }
+  // As FindObjectOfType among the objects built so far, never building deferred ones.
+  template <class T>
+  T* FindBuiltObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
     for (auto& r : roots_) {
       r->Visit(
@@ -50,6 +62,7 @@ class Scene {
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    BuildAllDeferred();
     std::vector<T*> out;
     for (auto& r : roots_)
       r->Visit(
@@ -64,7 +77,8 @@ class Scene {
 
   // Every live component of type T (active or not), in hierarchy order. The list
   // is kept until components are added or removed, so asking often is cheap;
-  // callers filter by activity themselves.
+  // callers filter by activity themselves. Deferred builds are not run: this is
+  // the engine's per-frame view of what stands.
   template <class T>
   const std::vector<T*>& AllOfType() const {
     auto& entry = typeCache_[std::type_index(typeid(T))];
@@ -82,6 +96,23 @@ class Scene {
     }
     return items;
   }
+
+  // --- Deferred building. Objects that nobody needs yet (the rows of a dialog
+  // that has not been shown) can be built later: `build` runs when its owner
+  // asks (BuildDeferred), or at the latest when something looks objects up by
+  // path (FindPath, FindBySuffix) or by type (FindObjectsOfType, a
+  // FindObjectOfType that finds nothing), so that every lookup sees the scene as
+  // if everything had been built at once. Builds run oldest first; a build may
+  // defer more. A scene that shuts down forgets them.
+  void DeferBuild(const void* owner, std::function<void()> build);
+  // Runs the deferred builds of `owner` now (nothing when it has none).
+  void BuildDeferred(const void* owner);
+  // Forgets the deferred builds of `owner` (an owner going away).
+  void CancelDeferredBuild(const void* owner);
+  // Runs every deferred build now.
+  void BuildAllDeferred() const;
+  bool HasDeferredBuild(const void* owner) const;
+  size_t DeferredBuildCount() const { return deferred_.size(); }
 
   // Wakes every active object, then starts every enabled component.
   void Begin();
@@ -137,6 +168,7 @@ class Scene {
   bool running_ = false;
   bool dead_ = false;
   bool hasDestroyed_ = false;
+  bool tearingDown_ = false;  // the destructor runs: components leave all at once
   // Bumped whenever activity or parenthood changes in any scene (one counter for
   // all, so an object moved between scenes never meets a matching stale number).
   static inline uint64_t hierarchyVersion_ = 1;
@@ -163,6 +195,11 @@ class Scene {
   };
   mutable std::unordered_map<std::type_index, TypeEntry> typeCache_;
   mutable bool sortedDirty_ = true;
+  struct Deferred {
+    const void* owner;
+    std::function<void()> build;
+  };
+  mutable std::vector<Deferred> deferred_;
 };
 
 }  // namespace eng

@@ -21,6 +21,8 @@ std::string DataError::ToString() const {
   return s + ": " + message;
 }
 
+const char* DefaultAssetDir() { return QM_ASSET_DIR; }
+
 std::filesystem::path DataAssets::FileOf(const std::string& resourcePath, const std::string& ext) const {
   return root_ / (resourcePath + ext);
 }

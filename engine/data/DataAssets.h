@@ -22,9 +22,12 @@ struct DataError {
 // instead ("missing asset", "is a folder, not a file", ...). Never throws.
 bool IsReadableFile(const std::filesystem::path& file, std::string& problem);
 
+// The folder the designer data was installed to (set by the build).
+const char* DefaultAssetDir();
+
 class DataAssets {
  public:
-  explicit DataAssets(std::filesystem::path root = QM_ASSET_DIR) : root_(std::move(root)) {}
+  explicit DataAssets(std::filesystem::path root = DefaultAssetDir()) : root_(std::move(root)) {}
 
   const std::filesystem::path& Root() const { return root_; }
   void SetRoot(std::filesystem::path root) { root_ = std::move(root); cache_.clear(); }

@@ -2,11 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <dlfcn.h>
-
 #include <cctype>
 #include <mutex>
-#include <type_traits>
+
+#include "engine/platform/SharedLibrary.h"
 
 namespace eng {
 
@@ -29,18 +28,15 @@ const Curl& LoadCurl() {
   static Curl curl;
   static std::once_flag loaded;
   std::call_once(loaded, [] {
-    void* so = nullptr;
-    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-      if ((so = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    if (!so) return;
-    auto get = [so](auto& fn, const char* name) { fn = reinterpret_cast<std::decay_t<decltype(fn)>>(dlsym(so, name)); };
-    get(curl.globalInit, "curl_global_init");
-    get(curl.init, "curl_easy_init");
-    get(curl.setopt, "curl_easy_setopt");
-    get(curl.perform, "curl_easy_perform");
-    get(curl.getinfo, "curl_easy_getinfo");
-    get(curl.strerror, "curl_easy_strerror");
-    get(curl.cleanup, "curl_easy_cleanup");
+    SharedLibrary so = SharedLibrary::Open({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"});
+    if (!so.loaded()) return;
+    so.Get(curl.globalInit, "curl_global_init");
+    so.Get(curl.init, "curl_easy_init");
+    so.Get(curl.setopt, "curl_easy_setopt");
+    so.Get(curl.perform, "curl_easy_perform");
+    so.Get(curl.getinfo, "curl_easy_getinfo");
+    so.Get(curl.strerror, "curl_easy_strerror");
+    so.Get(curl.cleanup, "curl_easy_cleanup");
     curl.ok = curl.globalInit && curl.init && curl.setopt && curl.perform && curl.getinfo && curl.strerror &&
               curl.cleanup && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   });

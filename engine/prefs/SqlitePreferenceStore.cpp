@@ -705,6 +705,7 @@ bool SqlitePreferenceStore::Commit() {
   }
   if (tally_) {
     tally_->rows += long(dirty_.size());
+    tally_->rowsOf.push_back(int(dirty_.size()));
     for (const Cache::value_type* entry : dirty_) {
       tally_->bytes += double(entry->first.size());
       if (const auto& v = entry->second.value)
@@ -714,8 +715,10 @@ bool SqlitePreferenceStore::Commit() {
   dirty_.clear();
   deleteAll_ = false;
   if (tally_) {
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ++tally_->commits;
-    tally_->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    tally_->seconds += took;
+    tally_->secondsOf.push_back(took);
   }
   if (failedCommits_ > 0) {
     Log::Info(std::string(kPrefix) + "saved again after " + std::to_string(failedCommits_) + " failed attempts");

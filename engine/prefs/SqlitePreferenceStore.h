@@ -120,6 +120,8 @@ class SqlitePreferenceStore final : public IPreferenceStore {
     double seconds = 0;
     long rows = 0;      // keys written or deleted by those commits
     double bytes = 0;   // the keys' and values' sizes
+    std::vector<int> rowsOf;        // rows of each commit, in order
+    std::vector<double> secondsOf;  // wall time of each commit, in order
   };
   // From now on every successful commit adds to `tally` (nullptr stops it).
   void TallyCommitsInto(std::shared_ptr<CommitTally> tally) { tally_ = std::move(tally); }

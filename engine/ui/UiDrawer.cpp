@@ -161,6 +161,18 @@ void DrawText(const Text& t, Rect r, Color c, float scale, const OverlayDrawers&
   }
 }
 
+// Whether nothing of the graphic can reach the screen (the element shop's strip
+// waiting below it, rows scrolled far out): such graphics are not turned into
+// commands at all. The margin covers a turned picture's corners and a text
+// line wider or taller than its rectangle.
+bool FarOffScreen(const Rect& r, const Graphic* g, float scale, const Screen& screen) {
+  float margin = 0.5f * (std::fabs(r.w) + std::fabs(r.h)) + 2;
+  if (auto* t = dynamic_cast<const Text*>(g)) margin += std::fabs(r.w) + 8 * std::fabs(t->fontSize * scale);
+  if (!std::isfinite(margin) || !std::isfinite(r.x) || !std::isfinite(r.y)) return false;
+  return r.x + r.w + margin < 0 || r.y + r.h + margin < 0 || r.x - margin > float(screen.width) ||
+         r.y - margin > float(screen.height);
+}
+
 }  // namespace
 
 void UiSystem::Draw(DrawList& list) const {
@@ -168,6 +180,7 @@ void UiSystem::Draw(DrawList& list) const {
   std::vector<Graphic*> graphics;
   CollectDrawList(graphics);
   const OverlayDrawers& measure = engine().overlays;
+  const Screen& screen = engine().screen;
   for (Graphic* g : graphics) {
     auto* rt = g->gameObject().GetComponent<RectTransform>();
     if (!rt) continue;
@@ -183,6 +196,7 @@ void UiSystem::Draw(DrawList& list) const {
     const float widget = std::fabs(parents.y * own.y);
     if (widget > 0 && std::isfinite(widget)) scale *= widget;
     Rect r = rt->ScreenRect();
+    if (FarOffScreen(r, g, scale, screen)) continue;
     // Clip to every scroll view this graphic lies in (not the view's own picture).
     int clips = 0;
     for (GameObject* p = g->gameObject().parent(); p; p = p->parent())

@@ -41,6 +41,16 @@
 
 namespace qm {
 
+namespace {
+
+// The manager the scene's builder handed over, else the first one in the scene.
+template <class T>
+T* Given(T* given, const eng::SceneManager& scenes, bool includeInactive = true) {
+  return given ? given : scenes.FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace
+
 // Services the registry creates itself; each later subsystem adds its owner here.
 struct GlobalDataManager::Owned {
   std::unique_ptr<qm::AnalyticsManager> analyticsManager;
@@ -84,7 +94,7 @@ void GlobalDataManager::Awake() {
   // 1. the event bus
   eventManager_ = std::make_unique<qm::EventManager>();
   // 2. the game controller
-  gameManager_ = scenes.FindObjectOfType<qm::GameManager>();
+  gameManager_ = Given(sceneManagers.gameManager, scenes, false);
   // 3. analytics: the front now, its providers when the game controller wakes
   {
     qm::AnalyticsManager::Services services;
@@ -103,7 +113,7 @@ void GlobalDataManager::Awake() {
     analyticsManager_ = owned_->analyticsManager.get();
   }
   // 4. remote configuration
-  remoteConfig_ = scenes.FindObjectOfType<qm::KVFirebaseRemoteConfig>(true);
+  remoteConfig_ = Given(sceneManagers.remoteConfig, scenes);
   // 5. the configuration record, and the shops' records in it
   Config();
   commodities_ = LoadCommodities(Config()->commodities, Config()->file);
@@ -112,9 +122,9 @@ void GlobalDataManager::Awake() {
                                                       &engine().scheduler());
   fieldData_ = owned_->fieldData.get();
   // 7. the field view
-  fieldDrawer_ = scenes.FindObjectOfType<qm::FieldDrawer>(true);
+  fieldDrawer_ = Given(sceneManagers.fieldDrawer, scenes);
   // 8. the element catalogue
-  elementDataManager_ = scenes.FindObjectOfType<qm::ElementDataManager>(true);
+  elementDataManager_ = Given(sceneManagers.elementDataManager, scenes);
   // 8b. the collections: the elements draw and mark second pictures through them
   owned_->collectionManager = std::make_unique<qm::CollectionManager>(elementDataManager_);
   collectionManager_ = owned_->collectionManager.get();
@@ -125,7 +135,7 @@ void GlobalDataManager::Awake() {
     fieldData_->hooks.isSkinOpened = [c](const ElementId& id) { return c->IsSkinOpened(id); };
   }
   // 9. the crystal balances; their offline earnings follow the field's income
-  resourceManager_ = scenes.FindObjectOfType<qm::ResourceManager>(true);
+  resourceManager_ = Given(sceneManagers.resourceManager, scenes);
   if (resourceManager_) {
     qm::FieldData* field = fieldData_;
     resourceManager_->SetIncomePerSecond([field](ElementType type) { return field->GetProfitPerSecond(type); });
@@ -136,7 +146,7 @@ void GlobalDataManager::Awake() {
   // Every payment of an element rises from it as a small income label.
   fieldData_->hooks.showProfit = [](qm::Element& element, double value) { qm::ProfitPopUp::ShowFor(element, value); };
   // 10. effects: the field's merges burst through them
-  fxManager_ = scenes.FindObjectOfType<qm::FXManager>(true);
+  fxManager_ = Given(sceneManagers.fxManager, scenes);
   if (fxManager_) {
     qm::FXManager* fx = fxManager_;
     fieldData_->hooks.showMergeFX = [fx](eng::Vector3Int cell) { fx->ShowMergeFX(cell); };
@@ -160,7 +170,7 @@ void GlobalDataManager::Awake() {
     fieldData_->hooks.vibrate = [vibration](qm::Haptic haptic) { vibration->Haptic(qm::ToHapticKind(haptic)); };
   }
   // 13. the one-line text dialog
-  simpleMessageBox_ = scenes.FindObjectOfType<qm::SimpleMessageBox>(true);
+  simpleMessageBox_ = Given(sceneManagers.simpleMessageBox, scenes);
   // 14. the field cursor, only when the main canvas carries its container
   if (auto* container = standartCanvas ? standartCanvas->GetComponent<UICursorContainer>() : nullptr) {
     cursor_ = container->Cursor;
@@ -215,7 +225,7 @@ void GlobalDataManager::Awake() {
   owned_->coinsManager = std::make_unique<qm::CoinsManager>(*eventManager_, qm::CoinsManager::StatSink{}, engine().prefs);
   coinsManager_ = owned_->coinsManager.get();
   // 18. boosters; the level-up rewards read the field's income and the multiplier
-  boosterManager_ = scenes.FindObjectOfType<qm::BoostManager>(true);
+  boosterManager_ = Given(sceneManagers.boostManager, scenes);
   if (boosterManager_ && !boosterManager_->fieldData) boosterManager_->fieldData = fieldData_;
   {
     qm::FieldData* field = fieldData_;
@@ -224,9 +234,9 @@ void GlobalDataManager::Awake() {
     experienceManager_->totalMultiplier = [boost] { return boost ? boost->TotalMultiplier() : 1; };
   }
   // 19. skins
-  skinController_ = scenes.FindObjectOfType<qm::SkinController>(true);
+  skinController_ = Given(sceneManagers.skinController, scenes);
   // 20. the cross-promotion settings: their promotion chests and the promoted game's store link
-  widgetSorter_ = scenes.FindObjectOfType<qm::WidgetSorter>(true);
+  widgetSorter_ = Given(sceneManagers.widgetSorter, scenes);
   if (widgetSorter_) {
     qm::WidgetSorter* ws = widgetSorter_;
     if (gameManager_) {
@@ -244,13 +254,13 @@ void GlobalDataManager::Awake() {
     gameManager_->hooks.openUrl = [links](const std::string& url) { links->Open(url); };
   }
   // 22. the testers' cheat mode (the element shop reads it)
-  cheatManager_ = scenes.FindObjectOfType<qm::CheatManager>(true);
+  cheatManager_ = Given(sceneManagers.cheatManager, scenes);
   // 21. adverts: the provider the scene put on the advertising manager's object
   if (auto* ads = qm::AdsManager::Instance(engine())) adProvider_ = ads->AdProvider();
   // 23. the tutorial, on its own object with its overlay
-  tutorialManager_ = scenes.FindObjectOfType<qm::TutorialManager>(true);
+  tutorialManager_ = Given(sceneManagers.tutorialManager, scenes);
   // 24. the A/B test groups
-  abTestManager_ = scenes.FindObjectOfType<qm::ABTestMagager>(true);
+  abTestManager_ = Given(sceneManagers.abTestManager, scenes);
   // 25. the coin shop
   {
     qm::CoinShop::Services s;

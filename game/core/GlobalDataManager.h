@@ -64,6 +64,23 @@ class GlobalDataManager : public Singleton<GlobalDataManager> {
   // Designer-set.
   eng::GameObject* standartCanvas = nullptr;
   std::shared_ptr<qm::GameConfig> m_config;
+  // The scene's managers as the scene's builder made them; one left empty is
+  // looked up by type when the registry wakes (a walk over the whole scene).
+  struct SceneManagers {
+    qm::GameManager* gameManager = nullptr;
+    qm::KVFirebaseRemoteConfig* remoteConfig = nullptr;
+    qm::FieldDrawer* fieldDrawer = nullptr;
+    qm::ElementDataManager* elementDataManager = nullptr;
+    qm::ResourceManager* resourceManager = nullptr;
+    qm::FXManager* fxManager = nullptr;
+    qm::SimpleMessageBox* simpleMessageBox = nullptr;
+    qm::BoostManager* boostManager = nullptr;
+    qm::SkinController* skinController = nullptr;
+    qm::WidgetSorter* widgetSorter = nullptr;
+    qm::CheatManager* cheatManager = nullptr;
+    qm::TutorialManager* tutorialManager = nullptr;
+    qm::ABTestMagager* abTestManager = nullptr;
+  } sceneManagers;
 
   // The registered services, in creation order.
   qm::EventManager* EventManager() const { return eventManager_.get(); }

@@ -105,18 +105,21 @@ void BuildMainScene(eng::Scene& scene) {
   auto& canvas = scene.CreateObject("StandartCanvas");
   auto& registry = registryObject.AddComponent<GlobalDataManager>();
   registry.standartCanvas = &canvas;
-  scene.CreateObject("ElementDataManager").AddComponent<ElementDataManager>();
-  scene.CreateObject("ResourceManager").AddComponent<ResourceManager>();
-  scene.CreateObject("BoostManager").AddComponent<BoostManager>();
-  scene.CreateObject("SkinController").AddComponent<SkinController>();
+  // The managers go to the registry as they are made, so that it need not look for them.
+  GlobalDataManager::SceneManagers& managers = registry.sceneManagers;
+  managers.elementDataManager = &scene.CreateObject("ElementDataManager").AddComponent<ElementDataManager>();
+  managers.resourceManager = &scene.CreateObject("ResourceManager").AddComponent<ResourceManager>();
+  managers.boostManager = &scene.CreateObject("BoostManager").AddComponent<BoostManager>();
+  managers.skinController = &scene.CreateObject("SkinController").AddComponent<SkinController>();
   // Remote configuration and the A/B test groups.
-  scene.CreateObject("KVFirebaseRemoteConfig").AddComponent<KVFirebaseRemoteConfig>();
-  scene.CreateObject("ABTestMagager").AddComponent<ABTestMagager>();
+  managers.remoteConfig = &scene.CreateObject("KVFirebaseRemoteConfig").AddComponent<KVFirebaseRemoteConfig>();
+  managers.abTestManager = &scene.CreateObject("ABTestMagager").AddComponent<ABTestMagager>();
   // The game controller and the pool its element objects come from.
   auto& gameManagerObject = scene.CreateObject("GameManager");
   // The testers' cheat mode; with it on, the C key drops a standard chest, as a
   // full chest button does.
   auto& cheats = scene.CreateObject("CheatManager").AddComponent<CheatManager>();
+  managers.cheatManager = &cheats;
   auto& chestKey = gameManagerObject.AddComponent<HotKey>();
   chestKey._key = 'c';
   {
@@ -130,6 +133,7 @@ void BuildMainScene(eng::Scene& scene) {
   // The S key captures the screen into the data folder's "screenshots".
   gameManagerObject.AddComponent<CustomCapture>();
   auto& gameManager = gameManagerObject.AddComponent<GameManager>();
+  managers.gameManager = &gameManager;
   gameManager.elementsPool = &gameManagerObject.CreateChild("ElementsPool").AddComponent<Pool>();
   Element::CreateObject(scene, &gameManager.elementsPool->gameObject());  // the pool's template
   // The field view: the camera that frames the field with the sea behind it, the
@@ -137,6 +141,7 @@ void BuildMainScene(eng::Scene& scene) {
   auto& cameraLerp = CameraLerp::CreateObject(scene);
   Background::CreateObject(cameraLerp.gameObject());
   auto& fieldDrawer = FieldDrawer::CreateObject(scene, &cameraLerp);
+  managers.fieldDrawer = &fieldDrawer;
   scene.CreateObject("ScreenResizeDetector").AddComponent<ScreenResizeDetector>();
   auto& cursor = Cursor::CreateOn(canvas);
   cursor.field = &fieldDrawer.gameObject();
@@ -148,9 +153,10 @@ void BuildMainScene(eng::Scene& scene) {
   if (!canvas.GetComponent<eng::RectTransform>()) canvas.AddComponent<eng::RectTransform>().Stretch();
   if (!canvas.GetComponent<eng::Canvas>()) canvas.AddComponent<eng::Canvas>();
   canvas.AddComponent<WindowsManager>();
-  SimpleMessageBox::CreateObject(canvas);
+  managers.simpleMessageBox = &SimpleMessageBox::CreateObject(canvas);
   WaitScreen::CreateObject(scene);
   FXManager& fx = FXManager::CreateObject(scene);
+  managers.fxManager = &fx;
   // Progression: the level-up, offline earnings and time-warp dialogs.
   MessageBoxLevelUp::CreateObject(canvas);
   MessageBoxOfflineEarnings::CreateObject(canvas);
@@ -215,7 +221,7 @@ void BuildMainScene(eng::Scene& scene) {
     cheats.evoluteRandomElementBtn->AddListener([cheatManager] { cheatManager->EvoluteRandomElement(); });
     cheats.incrementLevelBtn->AddListener([cheatManager] { cheatManager->IncrementLevel(); });
   }
-  scene.CreateObject("WidgetSorter").AddComponent<WidgetSorter>();
+  managers.widgetSorter = &scene.CreateObject("WidgetSorter").AddComponent<WidgetSorter>();
   // The level and multiplier badges in their places; the income rate under each
   // crystal counter, whose icon shakes while a time warp pays.
   if (screen.levelSlot) LevelIndicator::CreateObject(screen.levelSlot->gameObject(), {0, 0});
@@ -234,6 +240,7 @@ void BuildMainScene(eng::Scene& scene) {
   // The element shop's strip, opened by the footer's shop button once both kinds
   // reached their fifth element; the crystal counters jump when crystals are missing.
   CrystalShopUI& shopScreen = CrystalShopUI::CreateObject(canvas);
+  if (!shopScreen.footer) shopScreen.footer = screen.footerPanel;
   // Buying tiles and elements: the buy-tile dialog (the Tile button, a full field,
   // the pay cell), the destroy question of a drag-out, the discovery dialog and the
   // offer of an element for a player who has not found the shop.
@@ -324,11 +331,12 @@ void BuildMainScene(eng::Scene& scene) {
   // The VIP tile on the field's first cell and its coins dialog.
   VipTileLogic& vip = VipTileLogic::CreateObject(scene);
   if (screen.coinsText) vip.targetCoinsPositionForFX = screen.coinsText->gameObject().GetComponent<eng::RectTransform>();
-  MessageVipCoins::CreateObject(canvas);
+  MessageVipCoins::CreateObject(canvas).m_vipTileLogic = &vip;
   // The tutorial's overlay over the main screen: the hand points at the chest
   // button in step 1 and at the shop button in step 4; while a step runs the
   // footer's other buttons are hidden.
   auto& tutorial = TutorialManager::CreateObject(scene);
+  managers.tutorialManager = &tutorial;
   if (screen.chestButton) {
     tutorial.chestButton = screen.chestButton->button;
     tutorial.chestButtonPosition = screen.chestButton->gameObject().GetComponent<eng::RectTransform>();

@@ -101,10 +101,24 @@ void MessageBoxCollections::Awake() {
   collectionsUI.clear();
   if (eventManager)
     eventManager->StartListening(GameEvent_LOADING_COMPLETED, ListenerKey::Of(this, "loaded"),
-                                 MyEvent::Empty([this] { UpdateRows(); }));
+                                 MyEvent::Empty([this] { OnLoadingCompleted(); }));
+}
+
+void MessageBoxCollections::OnLoadingCompleted() {
+  if (isInited) {
+    UpdateRows();
+    return;
+  }
+  // A row per element of both kinds is over a thousand objects: they are made
+  // when the dialog first opens, or earlier when something looks for them.
+  if (!gameObject().scene().HasDeferredBuild(this))
+    gameObject().scene().DeferBuild(this, [this] {
+      if (!isInited) UpdateRows();
+    });
 }
 
 void MessageBoxCollections::OnDestroy() {
+  gameObject().scene().CancelDeferredBuild(this);
   scrollTween_.Kill();
   if (eventManager) eventManager->StopAllOf(this);
   MessageBox::OnDestroy();
@@ -124,6 +138,7 @@ void MessageBoxCollections::UpdateRows() {
   if (!elementDataManager || !contentConteiner) return;
   const int32_t n = elementDataManager->GetElementsCount(ElementType::Life);
   if (!isInited) {
+    gameObject().scene().CancelDeferredBuild(this);
     CollectionRow& header = MakeRow("header", 0);
     for (auto [element, sprite] : {std::pair{header.elementLife, tileLife},
                                    std::pair{header.elementInanimate, tileInanimate}}) {

@@ -6,7 +6,9 @@
 // element to the next row's. The header line counts discovered elements and
 // collected second pictures against the total. Queued with "start" = "auto"
 // (the game, after a new second picture: it scrolls to that element's row) or
-// "player" (the footer's button).
+// "player" (the footer's button). The rows are made once loading completed, but
+// only when first needed: at the first opening, or when something looks the
+// scene's objects up before that (Scene::DeferBuild).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,6 +90,9 @@ class MessageBoxCollections : public MessageBox {
 
   // Builds the rows the first time, then refreshes every row.
   void UpdateRows();
+  // The rows are built once loading completed: at the first opening, or earlier
+  // when something looks the scene's objects up (Scene::DeferBuild).
+  void OnLoadingCompleted();
   // Scrolls so that row `index` (an element index) sits in the middle of the view.
   void ScrollToRow(int32_t index);
   // The content's scroll position that shows row `index` in the middle (clamped).

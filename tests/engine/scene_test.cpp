@@ -107,6 +107,72 @@ TEST_F(SceneTest, FindByTypeAndPathAndSuffix) {
   EXPECT_EQ(s.FindObjectOfType<Probe>()->tag, "x1");
 }
 
+// Deferred objects are built when their owner asks, or by the first lookup that
+// could see them, so that a lookup answers as if they had been built at once.
+TEST_F(SceneTest, DeferredBuildsRunForTheirOwnerOrForTheFirstLookupThatCouldSeeThem) {
+  engine.scenes.Register("s", [](Scene& s) { s.CreateObject("Canvas"); });
+  engine.scenes.LoadSceneNow("s");
+  Scene& s = *engine.scenes.Current();
+  GameObject& canvas = *s.roots().front();  // not looked up: a lookup would build
+  int owner = 0, other = 0;
+  int built = 0;
+  auto deferDialog = [&](const void* who, const char* name) {
+    s.DeferBuild(who, [&canvas, &built, name] {
+      ++built;
+      canvas.CreateChild(name).CreateChild("btnX1").AddComponent<Probe>(name);
+    });
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> lookup;  // true: it saw the deferred objects
+  } lookups[] = {
+      {"FindPath", [&] { return s.FindPath("Canvas/Dialog/btnX1") != nullptr; }},
+      {"FindBySuffix", [&] { return s.FindBySuffix("Dialog/btnX1").size() == 1; }},
+      {"FindObjectsOfType", [&] { return s.FindObjectsOfType<Probe>(true).size() == 1; }},
+      {"FindObjectOfType (nothing built)", [&] { return s.FindObjectOfType<Probe>(true) != nullptr; }},
+      {"SceneManager::FindObjectOfType", [&] { return engine.scenes.FindObjectOfType<Probe>(true) != nullptr; }},
+  };
+  for (const auto& c : lookups) {
+    built = 0;
+    deferDialog(&owner, "Dialog");
+    EXPECT_EQ(canvas.children().size(), 0u) << c.what << ": nothing is built before it is needed";
+    EXPECT_TRUE(s.HasDeferredBuild(&owner));
+    EXPECT_TRUE(c.lookup()) << c.what;
+    EXPECT_EQ(built, 1) << c.what;
+    EXPECT_FALSE(s.HasDeferredBuild(&owner));
+    EXPECT_TRUE(c.lookup()) << c.what << ": built once";
+    EXPECT_EQ(built, 1) << c.what;
+    canvas.children().front()->Destroy();
+    engine.Frame(1.0 / 60);
+    g_calls.clear();
+  }
+
+  // Built objects wake like any object made while the scene runs.
+  built = 0;
+  deferDialog(&owner, "Dialog");
+  s.BuildDeferred(&owner);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(g_calls.front(), "Dialog.Awake");
+  // The engine's own per-frame view and a lookup that finds what stands build nothing.
+  deferDialog(&other, "Other");
+  EXPECT_EQ(s.AllOfType<Probe>().size(), 1u);
+  EXPECT_EQ(s.FindObjectOfType<Probe>(true)->tag, "Dialog");
+  EXPECT_TRUE(s.HasDeferredBuild(&other));
+  // Another owner's builds are left alone; a cancelled build never runs.
+  s.BuildDeferred(&owner);
+  EXPECT_TRUE(s.HasDeferredBuild(&other));
+  s.CancelDeferredBuild(&other);
+  EXPECT_EQ(s.DeferredBuildCount(), 0u);
+  EXPECT_EQ(s.FindBySuffix("Other").size(), 0u);
+  EXPECT_EQ(built, 1);
+  // A build may defer another; both run for one lookup. A scene shutting down builds nothing.
+  s.DeferBuild(&owner, [&] { deferDialog(&other, "Later"); });
+  EXPECT_EQ(s.FindBySuffix("Later/btnX1").size(), 1u);
+  deferDialog(&owner, "Never");
+  engine.scenes.UnloadCurrent();
+  EXPECT_EQ(built, 2);
+}
+
 TEST_F(SceneTest, LoadingBySceneNameReplacesTheCurrentSceneAtFrameEnd) {
   engine.scenes.Register("first", [](Scene& s) { s.CreateObject("a").AddComponent<Probe>("first"); });
   engine.scenes.Register("second", [](Scene& s) { s.CreateObject("b").AddComponent<Probe>("second"); });

@@ -4,7 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -390,6 +392,100 @@ TEST_F(SdlBackendTest, EmojiAreReadBackFromTheDiskCacheWithoutDrawingTheirGlyphs
   EXPECT_EQ(line(), first) << "the same pictures in the same places";
 }
 
+TEST_F(SdlBackendTest, TextsComeBackFromTheDiskCacheAsTheSamePixelsAndAnyChangeIsAMiss) {
+  const std::string font = FindFonts().text;
+  if (font.empty()) GTEST_SKIP() << "no text font on this machine";
+  fs::create_directories(assets / "fonts");
+  fs::copy_file(font, assets / "fonts/a.ttf");
+  fs::copy_file(font, assets / "fonts/b.ttf");
+  struct Line {
+    std::string text;
+    int px;
+  };
+  std::vector<Line> lines = {{"Quillmoor", 28}, {"12 345 coins", 20}, {"Tap to open!", 36}, {"\xc3\xa9t\xc3\xa9", 16}};
+  int drawer = engine.overlays.Add([&lines](DrawList& l) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      l.Text(lines[i].text, {20, 100.f + 60.f * float(i), 400, 50}, float(lines[i].px), {1, 0.8f, 0.2f, 1},
+             TextAlign::Left);
+  });
+  // Everything the texts can touch, and their measured sizes.
+  auto pixels = [&] {
+    std::vector<Uint8> px(size_t(440) * 300 * 3);
+    SDL_Rect r{0, 90, 440, 300};
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), &r, SDL_PIXELFORMAT_RGB24, px.data(), 440 * 3), 0);
+    return px;
+  };
+  auto sizes = [&] {
+    std::vector<std::pair<float, float>> out;
+    for (const Line& l : lines) {
+      Vector2 v = engine.overlays.MeasureText(l.text, float(l.px));
+      out.push_back({v.x, v.y});
+    }
+    return out;
+  };
+  SdlBackendOptions options;
+  options.pictureCache = assets / "cache";
+  options.fonts = FontFiles{"", (assets / "fonts/a.ttf").string()};
+  auto run = [&] {
+    if (backend) {
+      backend->Shutdown(engine);
+      engine.scenes.UnloadCurrent();
+      backend.reset();
+    }
+    Open(nullptr, options);
+    Frame();
+  };
+
+  run();
+  EXPECT_EQ(backend->pictures()->stats().texts, 4);
+  const std::vector<Uint8> fresh = pixels();
+  const auto freshSizes = sizes();
+  EXPECT_EQ(backend->pictures()->stats().measured, 4);
+
+  run();
+  EXPECT_EQ(backend->pictures()->stats().texts, 0) << "read back, not drawn with the font";
+  EXPECT_TRUE(pixels() == fresh) << "a text from the cache is the same pixels as a fresh one";
+  EXPECT_EQ(sizes(), freshSizes);
+  EXPECT_EQ(backend->pictures()->stats().measured, 0) << "sizes known from the last run";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    long drawn;  // texts drawn with the font afterwards
+  };
+  const Change changes[] = {
+      {"a changed text", [&] { lines[0].text = "Quillmoor Idle"; }, 1},
+      {"another size", [&] { lines[1].px = 21; }, 1},
+      {"another font file", [&] { options.fonts->text = (assets / "fonts/b.ttf").string(); }, 4},
+      {"the font file rewritten",
+       [&] {
+         fs::last_write_time(assets / "fonts/b.ttf", fs::last_write_time(assets / "fonts/b.ttf") + std::chrono::hours(1));
+       },
+       4},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    run();
+    EXPECT_EQ(backend->pictures()->stats().texts, c.drawn) << c.what;
+  }
+
+  // Damaged entries are misses: drawn and measured again, the same as ever.
+  for (auto& f : fs::directory_iterator(assets / "cache")) {
+    const std::string name = f.path().filename().string();
+    if (name.find("_0x0.px") != std::string::npos) fs::resize_file(f.path(), fs::file_size(f.path()) / 2);
+    if (name == "texts.sizes") std::ofstream(f.path(), std::ios::binary | std::ios::in) << "garbage!garbage!";
+  }
+  run();
+  EXPECT_EQ(backend->pictures()->stats().texts, 4);
+  lines = {{"Quillmoor", 28}, {"12 345 coins", 20}, {"Tap to open!", 36}, {"\xc3\xa9t\xc3\xa9", 16}};
+  options.fonts->text = (assets / "fonts/a.ttf").string();
+  run();
+  EXPECT_TRUE(pixels() == fresh);
+  EXPECT_EQ(sizes(), freshSizes);
+  EXPECT_EQ(backend->pictures()->stats().measured, 4) << "the damaged sizes were measured again";
+  engine.overlays.Remove(drawer);
+}
+
 TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
   GameObject* moving = nullptr;
   Open([&](Scene& s) {
@@ -455,6 +551,69 @@ TEST_F(SdlBackendTest, APartialRedrawLeavesTheSamePictureAsAFullOne) {
     size_t differing = 0;
     for (size_t i = 0; i < partial.size(); ++i) differing += std::abs(int(partial[i]) - int(fullPicture[i])) > 1;
     EXPECT_EQ(differing, 0u) << "step " << step;
+  }
+}
+
+// Pictures drawn stretched (the middle pieces of a nine-slice panel, a shade
+// wider than its picture reaching past the screen's top, an icon a pixel off
+// its picture's size, faded and tinted) are copied from their stretch kept at
+// the drawn size: the picture is the one stretching copies make, and a partial
+// redraw whose rectangle cuts them leaves the same picture as a full one.
+TEST_F(SdlBackendTest, StretchedPicturesKeptAtTheirDrawnSizeLookAsStretchedCopies) {
+  // A picture that shows any change of sampling: colour changes along both axes.
+  std::ofstream(assets / "test/grad.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\"><defs>"
+         "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"48\" y2=\"40\">"
+         "<stop offset=\"0\" stop-color=\"#ff2000\"/><stop offset=\"0.5\" stop-color=\"#20ff40\" stop-opacity=\"0.6\"/>"
+         "<stop offset=\"1\" stop-color=\"#2040ff\"/></linearGradient></defs>"
+         "<rect x=\"4\" y=\"4\" width=\"40\" height=\"40\" rx=\"10\" fill=\"url(#g)\"/></svg>";
+  Open([](Scene&) {});
+  float marker = 0;
+  engine.overlays.Add([&marker](DrawList& l) {
+    const float b = 16, u = 0.25f;
+    Rect r{40, 300, 600, 120};
+    float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w}, ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+    float us[4] = {0, u, 1 - u, 1};
+    for (int iy = 0; iy < 3; ++iy)
+      for (int ix = 0; ix < 3; ++ix)
+        l.Picture("test/grad", {xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]}, {1, 0.9f, 0.8f, 1}, 0,
+                  {us[ix], us[iy], us[ix + 1] - us[ix], us[iy + 1] - us[iy]});
+    l.Picture("test/grad", {0, -200, 720, 416}, {1, 1, 1, 0.7f});       // wider than its picture, past the top
+    l.Picture("test/grad", {100.4f, 600, 26.6f, 26.2f}, {1, 1, 1, 0.9f});  // 27 x 26 drawn from 26 x 26
+    l.Picture("test/grad", {200, 600, 40, 40}, {1, 1, 1, 1}, 0, {0, 0.5f, 1, 0.5f});
+    l.FillRect({60 + marker, 330, 30, 30}, {0, 0, 0, 0.5f});  // moves: its rectangle cuts the panel's pieces
+  });
+  auto readAll = [&] {
+    std::vector<Uint8> px(720 * 1280 * 3);
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, px.data(), 720 * 3), 0);
+    return px;
+  };
+  auto differing = [](const std::vector<Uint8>& a, const std::vector<Uint8>& b, int by = 0) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > by;
+    return n;
+  };
+  Frame();
+  Frame();  // every picture made at its size
+  backend->SetKeepStretches(false);
+  Frame();
+  const std::vector<Uint8> scaled = readAll();
+  backend->SetKeepStretches(true);
+  Frame();
+  ASSERT_NE(backend->stretches(), nullptr);
+  EXPECT_GE(backend->stretches()->size(), 5u) << "the panel's stretched pieces, the shade and the icon are kept";
+  // The same samples: only the blenders' rounding may differ (a copy and a
+  // stretching copy blend in different code), by a shade at most.
+  EXPECT_EQ(differing(readAll(), scaled, 2), 0u) << "kept stretches look as stretching copies";
+  for (int step = 1; step <= 3; ++step) {
+    marker = 7.5f * step;
+    Frame();
+    ASSERT_TRUE(backend->presentedLastFrame());
+    EXPECT_GT(backend->lastDrawStats().areas, 0) << "drawn in part";
+    std::vector<Uint8> partial = readAll();
+    backend->ForceRedraw();
+    Frame();
+    EXPECT_EQ(differing(partial, readAll()), 0u) << "step " << step;
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(WindowRunTest, TheDriverRunsInTheWindowAndItsScreenshotShowsTheGame) {
   EXPECT_NE(Err().find("line 2: "), std::string::npos) << Err();
 }
 
-TEST_F(WindowRunTest, AStartShowsAFrameBeforeTheGameAndLoadsTheImageLibraryOnlyToRasterise) {
+TEST_F(WindowRunTest, AStartShowsAFrameBeforeTheGameAndLoadsTheImageAndFontLibrariesOnlyToDraw) {
   fs::path script = dir / "script.txt";
   std::ofstream(script) << "frames 1\n";  // the first frame makes every picture at its size
   struct Case {
@@ -105,6 +105,9 @@ TEST_F(WindowRunTest, AStartShowsAFrameBeforeTheGameAndLoadsTheImageLibraryOnlyT
     EXPECT_LT(firstFrame, gameBuilt) << c.run << ": the start scene is on the screen before the game is built";
     EXPECT_EQ(err.find("SDL BACKEND: loaded SDL2_image") != std::string::npos, c.rasterises) << c.run << "\n" << err;
     EXPECT_EQ(err.find("SDL BACKEND: rasterised") != std::string::npos, c.rasterises) << c.run;
+    // Texts and emoji come from the cache too: no fontconfig, no font library.
+    EXPECT_EQ(err.find("SDL BACKEND: loaded SDL2_ttf") != std::string::npos, c.rasterises) << c.run << "\n" << err;
+    EXPECT_EQ(err.find("SDL BACKEND: loaded fontconfig") != std::string::npos, c.rasterises) << c.run;
   }
 }
 

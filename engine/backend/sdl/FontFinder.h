@@ -1,7 +1,8 @@
 #pragma once
-// Finds the font files the window draws with through fontconfig: a colour
-// emoji font for the elements and a sans font for text. An empty path means the
-// font is missing (the window then draws the fallback discs and no text).
+// Finds the font files the window draws with through fontconfig (loaded by the
+// first lookup): a colour emoji font for the elements and a sans font for text.
+// An empty path means the font is missing (the window then draws the fallback
+// discs and no text).
 #include <string>
 
 namespace eng {

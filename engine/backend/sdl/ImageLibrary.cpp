@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace eng {
 
@@ -22,21 +23,18 @@ ImageLibrary* ImageLibrary::Get() {
   library.savePng_ = &IMG_SavePNG;
   IMG_Init(IMG_INIT_PNG);
 #else
-  void* so = nullptr;
-  for (const char* name : {"libSDL2_image-2.0.so.0", "libSDL2_image-2.0.so", "libSDL2_image.so"})
-    if ((so = SDL_LoadObject(name))) break;
-  if (!so) {
-    Log::Error(std::string("SDL BACKEND: SDL2_image cannot be loaded (") + SDL_GetError() +
+  std::string why;
+  SharedLibrary so = SharedLibrary::Open({"libSDL2_image-2.0.so.0", "libSDL2_image-2.0.so", "libSDL2_image.so"}, &why);
+  if (!so.loaded()) {
+    Log::Error("SDL BACKEND: SDL2_image cannot be loaded (" + why +
                "): pictures not in the cache are drawn as stand-ins and screenshots cannot be written");
     return nullptr;
   }
-  auto init = reinterpret_cast<int (*)(int)>(SDL_LoadFunction(so, "IMG_Init"));
-  library.loadSvg_ = reinterpret_cast<LoadSvgFn>(SDL_LoadFunction(so, "IMG_LoadSizedSVG_RW"));
-  library.savePng_ = reinterpret_cast<SavePngFn>(SDL_LoadFunction(so, "IMG_SavePNG"));
-  if (!init || !library.loadSvg_ || !library.savePng_) {
+  int (*init)(int) = nullptr;
+  if (!so.Get(init, "IMG_Init") || !so.Get(library.loadSvg_, "IMG_LoadSizedSVG_RW") ||
+      !so.Get(library.savePng_, "IMG_SavePNG")) {
     Log::Error("SDL BACKEND: the SDL2_image found lacks SVG or PNG support: pictures not in the cache are drawn as "
                "stand-ins and screenshots cannot be written");
-    SDL_UnloadObject(so);
     return nullptr;
   }
   init(IMG_INIT_PNG);  // the library stays loaded for the rest of the run

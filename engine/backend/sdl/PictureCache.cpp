@@ -142,15 +142,31 @@ SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, 
   }
   std::fclose(f);
   if (!ok) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, hd.w, hd.h);
-  if (!t) return nullptr;
-  std::vector<Uint32> band(size_t(hd.w) * kBand);
   const Uint8* in = packets.data();
   const Uint8* end = in + packets.size();
-  for (int y = 0; y < hd.h && ok; y += kBand) {
-    int rows = std::min(kBand, hd.h - y);
-    SDL_Rect r{0, y, hd.w, rows};
-    ok = Unpack(in, end, band.data(), size_t(hd.w) * rows) && SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
+  // The software renderer's texture is plain memory: the pixels are unpacked
+  // straight into it. Other renderers keep a second copy of a texture that can
+  // be written that way, so theirs get the pixels a band at a time.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, hd.w, hd.h);
+  if (!t) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (software && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0 && pitch == hd.w * 4) {
+    for (int y = 0; y < hd.h && ok; y += kBand)
+      ok = Unpack(in, end, static_cast<Uint32*>(pixels) + size_t(y) * size_t(hd.w),
+                  size_t(hd.w) * size_t(std::min(kBand, hd.h - y)));
+    SDL_UnlockTexture(t);
+  } else {
+    if (pixels) SDL_UnlockTexture(t);
+    std::vector<Uint32> band(size_t(hd.w) * kBand);
+    for (int y = 0; y < hd.h && ok; y += kBand) {
+      int rows = std::min(kBand, hd.h - y);
+      SDL_Rect r{0, y, hd.w, rows};
+      ok = Unpack(in, end, band.data(), size_t(hd.w) * rows) && SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
+    }
   }
   if (!ok || in != end) {
     SDL_DestroyTexture(t);
@@ -194,12 +210,20 @@ void PictureCache::Store(uint64_t source, int w, int h, SDL_Surface* picture, in
   hd.opaque = opaque ? 1 : 0;
   hd.payload = static_cast<uint32_t>(packets.size());
 
-  fs::path file = FileOf(source, w, h);
+  if (!WriteWhole(FileOf(source, w, h), &hd, sizeof hd, packets.data(), packets.size())) return;
+  // The folder is counted once a run, then only what is added (a new text every
+  // second must not list the folder every second).
+  if (counted_ >= 0) counted_ += intmax_t(sizeof hd + packets.size());
+  if (counted_ < 0 || uintmax_t(counted_) > maxBytes_) Prune();
+}
+
+bool PictureCache::WriteWhole(const fs::path& file, const void* head, size_t headBytes, const void* body,
+                              size_t bodyBytes) {
   fs::path tmp = file;
   tmp += ".tmp" + std::to_string(::getpid());
   bool ok = false;
   if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-    ok = std::fwrite(&hd, sizeof hd, 1, f) == 1 && (packets.empty() || std::fwrite(packets.data(), packets.size(), 1, f) == 1);
+    ok = std::fwrite(head, headBytes, 1, f) == 1 && (bodyBytes == 0 || std::fwrite(body, bodyBytes, 1, f) == 1);
     ok = std::fclose(f) == 0 && ok;
   }
   std::error_code ec;
@@ -207,9 +231,59 @@ void PictureCache::Store(uint64_t source, int w, int h, SDL_Surface* picture, in
   if (!ok || ec) {
     fs::remove(tmp, ec);
     usable_ = ok;  // a folder we cannot write to is not tried again
-    return;
+    return false;
   }
-  Prune();
+  return true;
+}
+
+namespace {
+constexpr char kSizesMagic[4] = {'Q', 'M', 'T', 'S'};
+constexpr uint32_t kSizesVersion = 1;
+constexpr const char* kSizesFile = "texts.sizes";
+struct SizesHeader {
+  char magic[4];
+  uint32_t version;
+  uint32_t count;
+  uint32_t unused;
+};
+struct SizeRecord {
+  uint64_t name;
+  int32_t w, h;
+};
+}  // namespace
+
+bool PictureCache::ReadSizes(std::unordered_map<uint64_t, std::pair<int, int>>& sizes) const {
+  if (!usable_) return false;
+  const fs::path file = dir_ / kSizesFile;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  SizesHeader hd{};
+  std::error_code ec;
+  std::vector<SizeRecord> records;
+  bool ok = std::fread(&hd, sizeof hd, 1, f) == 1 && std::memcmp(hd.magic, kSizesMagic, 4) == 0 &&
+            hd.version == kSizesVersion && hd.count <= (1u << 20) &&
+            fs::file_size(file, ec) == sizeof hd + size_t(hd.count) * sizeof(SizeRecord);
+  if (ok) {
+    records.resize(hd.count);
+    ok = hd.count == 0 || std::fread(records.data(), sizeof(SizeRecord), hd.count, f) == hd.count;
+  }
+  std::fclose(f);
+  for (const SizeRecord& r : records) ok = ok && r.w >= 0 && r.h >= 0 && r.w <= 65536 && r.h <= 65536;
+  if (!ok) return false;  // a damaged file: every size is measured again (and the file written anew)
+  for (const SizeRecord& r : records) sizes.emplace(r.name, std::make_pair(int(r.w), int(r.h)));
+  return true;
+}
+
+void PictureCache::WriteSizes(const std::unordered_map<uint64_t, std::pair<int, int>>& sizes) {
+  if (!usable_) return;
+  SizesHeader hd{};
+  std::memcpy(hd.magic, kSizesMagic, 4);
+  hd.version = kSizesVersion;
+  hd.count = static_cast<uint32_t>(sizes.size());
+  std::vector<SizeRecord> records;
+  records.reserve(sizes.size());
+  for (auto& [name, wh] : sizes) records.push_back({name, wh.first, wh.second});
+  WriteWhole(dir_ / kSizesFile, &hd, sizeof hd, records.data(), records.size() * sizeof(SizeRecord));
 }
 
 void PictureCache::Prune() {
@@ -221,6 +295,7 @@ void PictureCache::Prune() {
     total += entry.file_size(ec);
     files.push_back({entry.last_write_time(ec), entry.path()});
   }
+  counted_ = intmax_t(total);
   if (total <= maxBytes_) return;
   std::sort(files.begin(), files.end());
   for (auto& [when, path] : files) {
@@ -228,6 +303,7 @@ void PictureCache::Prune() {
     uintmax_t size = fs::file_size(path, ec);
     if (fs::remove(path, ec)) total -= std::min(total, size);
   }
+  counted_ = intmax_t(total);
 }
 
 }  // namespace eng

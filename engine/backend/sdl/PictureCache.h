@@ -6,12 +6,15 @@
 // SVG's text, or the emoji and its font) and the size it was drawn at, so an
 // edited picture never finds a stale entry. Pixels are kept losslessly as runs
 // (see Pack). The folder is pruned to a size budget, oldest files first; a
-// damaged file is ignored.
+// damaged file is ignored. Beside the pictures, one file keeps the sizes of
+// measured texts (named by hashes the same way).
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace eng {
 
@@ -34,15 +37,26 @@ class PictureCache {
   // with the size of what it was made from (0 when that does not matter).
   void Store(uint64_t source, int w, int h, SDL_Surface* picture, int sourceW = 0, int sourceH = 0);
 
+  // The text sizes kept (name -> width, height) are added to `sizes`; false
+  // (and nothing added) when there are none or the file is damaged.
+  bool ReadSizes(std::unordered_map<uint64_t, std::pair<int, int>>& sizes) const;
+  void WriteSizes(const std::unordered_map<uint64_t, std::pair<int, int>>& sizes);
+
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
   std::filesystem::path FileOf(uint64_t source, int w, int h) const;
   void Prune();
 
+  // Writes `bytes` to `file` whole (through a temporary file); false when it cannot.
+  bool WriteWhole(const std::filesystem::path& file, const void* head, size_t headBytes, const void* body,
+                  size_t bodyBytes);
+
   std::filesystem::path dir_;
   uintmax_t maxBytes_;
   bool usable_ = true;
+  // The folder's bytes as last counted plus what this run wrote since (-1: not counted yet).
+  intmax_t counted_ = -1;
 };
 
 }  // namespace eng

@@ -43,13 +43,25 @@ int MapKey(const SDL_Keysym& k) {
   return 2000 + static_cast<int>(k.scancode);                    // other keys still count as "a key"
 }
 
+// A frame item's look as 64 bits, eight bytes at a time (it only tells
+// whether an item changed: it needs to mix well, not to be secret).
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
+  void Word(uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void Bytes(const void* p, size_t n) {
     auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
+    for (; n >= 8; n -= 8, b += 8) {
+      uint64_t w;
+      std::memcpy(&w, b, 8);
+      Word(w);
+    }
+    if (n > 0) {
+      uint64_t w = 0;
+      std::memcpy(&w, b, n);
+      Word(w ^ (uint64_t(n) << 56));
     }
   }
   template <class T>
@@ -57,7 +69,7 @@ struct Hasher {
     Bytes(&v, sizeof(v));
   }
   void Text(std::string_view s) {
-    Value(s.size());
+    Word(s.size());
     Bytes(s.data(), s.size());
   }
 };
@@ -77,11 +89,11 @@ void Modulate(SDL_Texture* t, const Color& c) {
 
 }  // namespace
 
-void SdlBackend::Prepare(SDL_Texture* t, const Color& c, bool rotated) {
+void SdlBackend::Prepare(SDL_Texture* t, const Color& c, bool rotated, bool opaque) {
   Modulate(t, c);
   // An opaque picture drawn whole and unfaded needs no blending; faded or turned
   // (its corners then show what lies below) it does.
-  if (pictures_->IsOpaque(t))
+  if (opaque || pictures_->IsOpaque(t))
     SDL_SetTextureBlendMode(t, Byte(c.a) < 255 || rotated ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
@@ -142,6 +154,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
 SdlBackend::~SdlBackend() {
   // After a kill the engine may already be gone: only our own things are let go here.
   audio_.reset();
+  stretched_.reset();
   pictures_.reset();
   DropBackdrop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -154,13 +167,20 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Init(Engine& engine) {
   engine_ = &engine;
-  if (options_.fonts) {
+  const std::filesystem::path cacheDir =
+      options_.pictureCache ? *options_.pictureCache : PictureCache::DefaultDir();
+  // What an earlier run learnt about the fonts is kept beside the cached pictures.
+  std::shared_ptr<KnownFonts> known =
+      cacheDir.empty() ? nullptr : std::make_shared<KnownFonts>(cacheDir / "fonts.known");
+  bool lookedUp = false;
+  if (options_.fonts || (known && known->fonts())) {
     std::promise<FontFiles> given;
-    given.set_value(*options_.fonts);
+    given.set_value(options_.fonts ? *options_.fonts : *known->fonts());
     fonts_ = given.get_future().share();
   } else {
     // fontconfig takes a few milliseconds: look while the window opens.
     fonts_ = std::async(std::launch::async, FindFonts).share();
+    lookedUp = true;
   }
 
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is never a finger
@@ -218,19 +238,13 @@ bool SdlBackend::Init(Engine& engine) {
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   pictures_ = std::make_unique<SdlPictures>(renderer_, engine.data.Root());
-  pictures_->SetFonts(fonts_);
-  std::filesystem::path cacheDir = options_.pictureCache ? *options_.pictureCache : PictureCache::DefaultDir();
+  stretched_ = std::make_unique<StretchedPictures>(renderer_);
+  pictures_->SetFonts(fonts_, known, lookedUp);
   if (!cacheDir.empty()) pictures_->SetDiskCache(std::make_unique<PictureCache>(cacheDir));
   UpdateScreen(engine);
 
-  if (options_.sound && !engine.audio) {
-    std::string error;
-    audio_ = SdlAudioDevice::Open(error);
-    if (audio_)
-      engine.audio = audio_.get();
-    else
-      Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
-  }
+  // Opening the sound device takes a few milliseconds: it waits for the first frame.
+  soundPending_ = options_.sound && !engine.audio;
   if (!engine.haptics) {
     haptics_.Init();
     engine.haptics = &haptics_;
@@ -277,14 +291,27 @@ int SdlBackend::ShowMessage(const std::string& title, const std::string& text,
   return pressed;
 }
 
+void SdlBackend::OpenSound(Engine& engine) {
+  soundPending_ = false;
+  if (engine.audio) return;
+  std::string error;
+  audio_ = SdlAudioDevice::Open(error);
+  if (audio_)
+    engine.audio = audio_.get();
+  else
+    Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
+}
+
 void SdlBackend::Shutdown(Engine& engine) {
   if (audio_ && engine.audio == audio_.get()) engine.audio = nullptr;
   audio_.reset();
+  soundPending_ = false;
   if (ownsHaptics_ && engine.haptics == &haptics_) engine.haptics = nullptr;
   ownsHaptics_ = false;
   engine.captureScreen = nullptr;
   engine.links.opener = nullptr;
   engine.overlays.measureText = nullptr;
+  stretched_.reset();
   pictures_.reset();
   DropBackdrop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -367,9 +394,11 @@ bool SdlBackend::PumpEvents(Engine& engine) {
         break;
       case SDL_APP_LOWMEMORY:
         if (pictures_) pictures_->Trim();
+        if (stretched_) stretched_->Clear();
         break;
       case SDL_RENDER_DEVICE_RESET:
         if (pictures_) pictures_->Clear();
+        if (stretched_) stretched_->Clear();
         DropBackdrop();
         forceRedraw_ = true;
         break;
@@ -543,7 +572,7 @@ void SdlBackend::Render(Engine& engine) {
   pictures_->BeginFrame();
   Camera* cam = engine.MainCamera();
   clearColor_ = cam ? cam->background : Color{0.08f, 0.1f, 0.14f, 1};
-  CollectWorldQuads(engine, engine.time.RealTime(), quads_);
+  CollectWorldQuads(engine, engine.time.RealTime(), quads_, &renderers_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
   BuildItems(engine);
@@ -574,6 +603,22 @@ void SdlBackend::Render(Engine& engine) {
       return it != byHash.end() && it->first == hash ? it->second : SIZE_MAX;
     };
     size_t i = 0, j = 0;
+    if (items_.size() == shownItems_.size()) {
+      // As many items as on the screen (nearly every frame): when only a few
+      // differ from the one at their place, those changed. Many (something
+      // came as something else went) are left to the matching below.
+      constexpr size_t kFewChanges = 32;
+      changed_.clear();
+      for (size_t k = 0; k < items_.size() && changed_.size() <= kFewChanges; ++k)
+        if (items_[k].hash != shownItems_[k].hash || items_[k].hash == kRedo) changed_.push_back(k);
+      if (changed_.size() <= kFewChanges) {
+        for (size_t k : changed_) {
+          add(items_[k].bounds);
+          add(shownItems_[k].bounds);
+        }
+        i = j = items_.size();
+      }
+    }
     while (i < items_.size() && j < shownItems_.size()) {
       if (items_[i].hash == shownItems_[j].hash && items_[i].hash != kRedo) {
         ++i;
@@ -600,6 +645,7 @@ void SdlBackend::Render(Engine& engine) {
     for (; j < shownItems_.size(); ++j) add(shownItems_[j].bounds);
     if (region.Empty()) {
       pictures_->EndFrame();  // nothing to draw: the screen already shows this frame
+      stretched_->EndFrame();
       shownItems_.swap(items_);
       return;
     }
@@ -624,6 +670,7 @@ void SdlBackend::Render(Engine& engine) {
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
   if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
+  if (soundPending_) OpenSound(engine);
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
   // What was shown from a texture of another size is drawn again, at its own
@@ -632,6 +679,7 @@ void SdlBackend::Render(Engine& engine) {
     if (item < shownItems_.size()) shownItems_[item].hash = kRedo;
   forceRedraw_ = false;
   pictures_->EndFrame();
+  stretched_->EndFrame();
 }
 
 bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
@@ -644,7 +692,7 @@ bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
   pictures_->BeginFrame();
   Camera* cam = engine.MainCamera();
   clearColor_ = cam ? cam->background : Color{0.08f, 0.1f, 0.14f, 1};
-  CollectWorldQuads(engine, engine.time.RealTime(), quads_);
+  CollectWorldQuads(engine, engine.time.RealTime(), quads_, &renderers_);
   overlay_.Clear();
   engine.overlays.Run(overlay_);
   BuildItems(engine);
@@ -889,8 +937,20 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
           dst = {r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
         }
         if (!d.exact) redo_.push_back(item - 1);
-        Prepare(d.texture, c.color, c.rotation != 0);
-        Copy(d.texture, &src, dst, -c.rotation);
+        SDL_Texture* t = d.texture;
+        const SDL_Rect* from = &src;
+        bool opaque = false;
+        if (d.exact && c.rotation == 0 && (src.w != dst.w || src.h != dst.h) && software_ && stretched_ &&
+            keepStretches_) {
+          // Stretched: from the same stretch kept at the drawn size.
+          if (SDL_Texture* s = stretched_->Get(c.resource, fullW, fullH, d.texture, src, dst.w, dst.h)) {
+            opaque = pictures_->IsOpaque(d.texture);
+            t = s;
+            from = nullptr;
+          }
+        }
+        Prepare(t, c.color, c.rotation != 0, opaque);
+        Copy(t, from, dst, -c.rotation);
         break;
       }
       case DrawCommand::Kind::Text: {

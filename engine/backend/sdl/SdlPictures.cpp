@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/ImageLibrary.h"
 #include "engine/log/Log.h"
 
@@ -19,6 +20,15 @@ constexpr size_t kByteBudget = 96u << 20;  // textures kept before the least use
 constexpr uint64_t kUnusedFrames = 600;    // ~10 s at 60 fps
 constexpr double kMakeBudgetMs = 8;         // exact-size rasterising per frame, beyond the first of a picture
 constexpr int kEmojiPx = 109;               // the colour emoji font's bitmap strike
+constexpr const char* kTextLook = "white blended 72dpi";  // how texts are drawn: part of their cached names
+constexpr size_t kSizesSaveEvery = 64;       // new measured sizes that are saved at once
+constexpr size_t kMostSizes = 8192;          // sizes kept on disk (past that they are measured afresh)
+constexpr uint64_t kYoungFrames = 600;       // texts drawn this early in a run are kept on disk
+
+// Numbers change (balances, timers): such a text is kept on disk only when a start shows it.
+bool HasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool ParseEmoji(std::string_view hex, std::vector<uint32_t>& cps) {
   cps.clear();
@@ -166,32 +176,34 @@ SdlPictures::SdlPictures(SDL_Renderer* renderer, std::filesystem::path assetRoot
     : renderer_(renderer), root_(std::move(assetRoot)) {}
 
 SdlPictures::~SdlPictures() {
+  SaveTextSizes();
   Clear();
   for (auto& [k, e] : entries_)
     if (e.native) SDL_FreeSurface(e.native);
   entries_.clear();
-  if (emojiFont_) TTF_CloseFont(emojiFont_);
-  if (textFont_) TTF_CloseFont(textFont_);
-  if (ttfStarted_) TTF_Quit();
+  // Fonts are open only when the library is loaded; the library stays for the run.
+  if (FontLibrary* lib = FontLibrary::Loaded() ? FontLibrary::Get() : nullptr) {
+    if (emojiFont_) lib->CloseFont(emojiFont_);
+    if (textFont_) lib->CloseFont(textFont_);
+  }
 }
 
-void SdlPictures::SetFonts(std::shared_future<FontFiles> fonts) {
+void SdlPictures::SetFonts(std::shared_future<FontFiles> fonts, std::shared_ptr<KnownFonts> known, bool lookedUp) {
   fontsFuture_ = std::move(fonts);
+  known_ = std::move(known);
+  lookedUp_ = lookedUp;
   fontsReady_ = false;
+  textFontIdMade_ = false;
 }
 
 void SdlPictures::EnsureFonts() {
   if (fontsReady_) return;
   fontsReady_ = true;
   if (fontsFuture_.valid()) fonts_ = fontsFuture_.get();
-  if (!ttfStarted_) {
-    if (TTF_Init() != 0) {
-      Log::Error(std::string("SDL BACKEND: no font rendering (") + TTF_GetError() + "): no text, elements as discs");
-      fonts_ = {};
-      return;
-    }
-    ttfStarted_ = true;
-  }
+  // What a lookup found is remembered for the next start (which then needs no fontconfig).
+  if (lookedUp_ && known_ && (!known_->fonts() || known_->fonts()->emoji != fonts_.emoji ||
+                              known_->fonts()->text != fonts_.text))
+    known_->SetFonts(fonts_);
 }
 
 TTF_Font* SdlPictures::Font(bool emoji, int px) {
@@ -199,11 +211,14 @@ TTF_Font* SdlPictures::Font(bool emoji, int px) {
   if (emoji) {
     if (!emojiFontTried_) {
       emojiFontTried_ = true;
-      if (!fonts_.emoji.empty()) emojiFont_ = TTF_OpenFont(fonts_.emoji.c_str(), kEmojiPx);
+      FontLibrary* lib = fonts_.emoji.empty() ? nullptr : FontLibrary::Get();
+      if (lib) emojiFont_ = lib->OpenFont(fonts_.emoji.c_str(), kEmojiPx);
       if (!emojiFont_ && !emojiMissingLogged_) {
         emojiMissingLogged_ = true;
         Log::Error("SDL BACKEND: no colour emoji font" +
-                   (fonts_.emoji.empty() ? std::string(" found") : " in " + fonts_.emoji + ": " + TTF_GetError()) +
+                   (fonts_.emoji.empty() ? std::string(" found")
+                    : lib                ? " in " + fonts_.emoji + ": " + SDL_GetError()
+                                         : std::string(" can be drawn without SDL2_ttf")) +
                    "; elements are drawn as labelled discs");
       }
     }
@@ -213,17 +228,50 @@ TTF_Font* SdlPictures::Font(bool emoji, int px) {
   px = std::clamp(px, 4, 512);
   // One face for every size (each open face keeps its own tables and shaper).
   if (!textFont_) {
-    textFont_ = TTF_OpenFontDPI(fonts_.text.c_str(), px, 72, 72);
+    FontLibrary* lib = FontLibrary::Get();
+    textFont_ = lib ? lib->OpenFontDPI(fonts_.text.c_str(), px, 72, 72) : nullptr;
     if (!textFont_) {
-      Log::Error("SDL BACKEND: cannot open the text font " + fonts_.text + ": " + TTF_GetError());
+      if (lib) Log::Error("SDL BACKEND: cannot open the text font " + fonts_.text + ": " + SDL_GetError());
       fonts_.text.clear();
+      textFontIdMade_ = false;
       return nullptr;
     }
     textFontPx_ = px;
-  } else if (px != textFontPx_ && TTF_SetFontSizeDPI(textFont_, px, 72, 72) == 0) {
+  } else if (px != textFontPx_ && FontLibrary::Get()->SetFontSizeDPI(textFont_, px, 72, 72) == 0) {
     textFontPx_ = px;
   }
   return textFont_;
+}
+
+const std::string& SdlPictures::TextFontId() {
+  EnsureFonts();
+  if (textFontIdMade_) return textFontId_;
+  textFontIdMade_ = true;
+  textFontId_.clear();
+  if (!cache_ || fonts_.text.empty()) return textFontId_;
+  std::string stamp = KnownFonts::Stamp(fonts_.text);
+  if (stamp == "-") return textFontId_;
+  // The library's files: known from an earlier run while they are unchanged, else
+  // from the library itself (which is then loaded: these texts are drawn anyway).
+  std::string rasteriser;
+  if (!FontLibrary::Loaded() && known_) rasteriser = known_->rasteriser();
+  if (rasteriser.empty() && FontLibrary::Get()) {
+    rasteriser = known_ ? known_->SetRasteriser(FontLibrary::Files()) : FontLibrary::Files();
+  }
+  if (rasteriser.empty()) return textFontId_;
+  textFontId_ = std::string(kTextLook) + "\x1f" + fonts_.text + "\x1f" + stamp + "\x1f" + rasteriser;
+  return textFontId_;
+}
+
+uint64_t SdlPictures::TextKey(const char* what, int px, std::string_view text) {
+  std::string key = what;
+  key += '\x1f';
+  key += TextFontId();
+  key += '\x1f';
+  key += std::to_string(px);
+  key += '\x1f';
+  key += text;
+  return PictureCache::Hash(key);
 }
 
 bool SdlPictures::HasEmojiFont() { return Font(true, kEmojiPx) != nullptr; }
@@ -288,9 +336,10 @@ bool SdlPictures::DrawGlyph(Entry& e) {
     e.kind = Entry::Missing;
     return false;
   }
+  FontLibrary* lib = FontLibrary::Get();  // loaded: the font is open
   std::string text;
   for (uint32_t cp : e.emoji) {
-    if (!IsJoiner(cp) && !TTF_GlyphIsProvided32(font, cp)) {
+    if (!IsJoiner(cp) && !lib->GlyphIsProvided32(font, cp)) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "%x", unsigned(cp));
       Log::Error(std::string("SDL BACKEND: the emoji font has no glyph for U+") + hex);
@@ -299,9 +348,9 @@ bool SdlPictures::DrawGlyph(Entry& e) {
     }
     AppendUtf8(text, cp);
   }
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = lib->RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) {
-    Log::Error(std::string("SDL BACKEND: cannot draw an emoji: ") + TTF_GetError());
+    Log::Error(std::string("SDL BACKEND: cannot draw an emoji: ") + SDL_GetError());
     e.kind = Entry::Missing;
     return false;
   }
@@ -355,7 +404,7 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
     }
     ++rasterised_;
     Log::Trace("SDL BACKEND: rasterised a picture at " + std::to_string(w) + "x" + std::to_string(h));
-    if (cache_ && w * h >= 16 * 16) cache_->Store(e.sourceHash, w, h, s);
+    if (cache_) cache_->Store(e.sourceHash, w, h, s);  // tiny ones too: else a warm start loads SDL2_image for them
   } else if (e.kind == Entry::Emoji) {
     if (!DrawGlyph(e)) return nullptr;
     double k = std::min(double(w) / e.native->w, double(h) / e.native->h);
@@ -366,7 +415,7 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
     } else {
       s = ResampleArea(e.native, fw, fh);
     }
-    if (s && cache_ && w * h >= 16 * 16) cache_->Store(e.sourceHash, w, h, s, e.nativeW, e.nativeH);
+    if (s && cache_) cache_->Store(e.sourceHash, w, h, s, e.nativeW, e.nativeH);
   }
   if (!s) return nullptr;
   SDL_Texture* t = ToTexture(renderer_, s);
@@ -484,14 +533,33 @@ SDL_Texture* SdlPictures::Text(std::string_view text, int px, int& w, int& h) {
     h = it->second.h;
     return it->second.texture;
   }
-  TTF_Font* f = Font(false, px);
-  if (!f) return nullptr;
-  std::string s(text);
-  SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!surf) return nullptr;
-  SDL_Texture* t = ToTexture(renderer_, surf);
-  TextEntry te{t, surf->w, surf->h, frame_};
-  SDL_FreeSurface(surf);
+  EnsureFonts();
+  if (fonts_.text.empty()) return nullptr;
+  TextEntry te{nullptr, 0, 0, frame_};
+  const bool cached = cache_ && !TextFontId().empty();
+  const uint64_t name = cached ? TextKey("text", px, text) : 0;
+  if (cached) {
+    bool opaque = false;
+    te.texture = cache_->Load(renderer_, name, 0, 0, te.w, te.h, opaque);
+    if (te.texture) {  // drawn blended like a fresh one, whatever its pixels
+      SDL_SetTextureBlendMode(te.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(te.texture, SDL_ScaleModeLinear);
+    }
+  }
+  if (!te.texture) {
+    TTF_Font* f = Font(false, px);
+    if (!f) return nullptr;
+    std::string s(text);
+    SDL_Surface* surf = FontLibrary::Get()->RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surf) return nullptr;
+    ++textsDrawn_;
+    te.texture = ToTexture(renderer_, surf);
+    te.w = surf->w;
+    te.h = surf->h;
+    if (te.texture && cached && (frame_ <= kYoungFrames || !HasDigit(text))) cache_->Store(name, 0, 0, surf);
+    SDL_FreeSurface(surf);
+  }
+  SDL_Texture* t = te.texture;
   if (!t) return nullptr;
   texts_[key] = te;
   bytes_ += size_t(te.w) * te.h * 4;
@@ -502,16 +570,33 @@ SDL_Texture* SdlPictures::Text(std::string_view text, int px, int& w, int& h) {
 
 Vector2 SdlPictures::MeasureText(std::string_view text, float px) {
   int ipx = std::clamp(int(std::lround(px)), 4, 512);
-  TTF_Font* f = Font(false, ipx);
-  if (f && !text.empty()) {
+  EnsureFonts();
+  if (!fonts_.text.empty() && !text.empty()) {
     // Layout measures the same words every frame: shaping them once is enough.
     std::string key = std::to_string(ipx);
     key += '\x1f';
     key += text;
     if (auto it = measured_.find(key); it != measured_.end()) return it->second;
+    if (measured_.size() > 8192) measured_.clear();
+    // Sizes measured in earlier runs with the same font and library.
+    const bool cached = cache_ && !TextFontId().empty();
+    const uint64_t name = cached ? TextKey("size", ipx, text) : 0;
+    if (cached) {
+      if (!sizesRead_) {
+        sizesRead_ = true;
+        cache_->ReadSizes(knownSizes_);
+      }
+      if (auto k = knownSizes_.find(name); k != knownSizes_.end())
+        return measured_[key] = Vector2{float(k->second.first), float(k->second.second)};
+    }
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, key.c_str() + key.find('\x1f') + 1, &w, &h) == 0) {
-      if (measured_.size() > 8192) measured_.clear();
+    TTF_Font* f = Font(false, ipx);
+    if (f && FontLibrary::Get()->SizeUTF8(f, key.c_str() + key.find('\x1f') + 1, &w, &h) == 0) {
+      ++textsMeasured_;
+      if (cached) {
+        knownSizes_[name] = {w, h};
+        if (++sizesAdded_ >= kSizesSaveEvery) SaveTextSizes();
+      }
       return measured_[key] = Vector2{float(w), float(h)};
     }
   }
@@ -519,6 +604,17 @@ Vector2 SdlPictures::MeasureText(std::string_view text, float px) {
   for (unsigned char ch : text)
     if ((ch & 0xC0) != 0x80) ++chars;
   return {0.55f * px * float(chars), px};
+}
+
+void SdlPictures::SaveTextSizes() {
+  if (sizesAdded_ == 0 || !cache_) return;
+  // What another run saved meanwhile is kept too.
+  std::unordered_map<uint64_t, std::pair<int, int>> onDisk;
+  cache_->ReadSizes(onDisk);
+  for (auto& [k, v] : onDisk) knownSizes_.emplace(k, v);
+  if (knownSizes_.size() > kMostSizes) knownSizes_.clear();  // start again rather than grow for ever
+  cache_->WriteSizes(knownSizes_);
+  sizesAdded_ = 0;
 }
 
 void SdlPictures::BeginFrame() {
@@ -554,6 +650,7 @@ void SdlPictures::EndFrame() {
     sweep = true;
   }
   if (!sweep) return;
+  SaveTextSizes();
   for (auto& [k, e] : entries_) {
     for (auto& s : e.sizes)
       if (s.texture && s.lastUsed + kUnusedFrames < frame_) Drop(s);
@@ -600,6 +697,8 @@ SdlPictures::Stats SdlPictures::stats() const {
   st.made = made_;
   st.rasterised = rasterised_;
   st.glyphs = glyphs_;
+  st.texts = textsDrawn_;
+  st.measured = textsMeasured_;
   return st;
 }
 

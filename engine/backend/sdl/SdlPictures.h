@@ -6,12 +6,17 @@
 //    per glyph with the colour emoji font and scaled down with an area filter;
 //    like the SVGs they are kept in the disk cache at each drawn size, so a start
 //    on a warm cache never opens the emoji font;
-//  - one-line texts in the sans font, and the white disc of the fallback drawing.
+//  - one-line texts in the sans font, kept in the disk cache too (with their
+//    measured sizes), under the text, its size, the font file and the font
+//    library's files: a start on a warm cache loads no font library at all;
+//  - the white disc of the fallback drawing.
 // A picture drawn at a new size is first shown from its nearest texture and made
 // at the exact size once the size has held for a frame (tweens do not rasterise
 // every step). Textures not used for a while are dropped.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
+
+// A font of SDL2_ttf (loaded when needed: see FontLibrary).
+typedef struct _TTF_Font TTF_Font;
 
 #include <filesystem>
 #include <future>
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/FontFinder.h"
+#include "engine/backend/sdl/KnownFonts.h"
 #include "engine/backend/sdl/PictureCache.h"
 #include "engine/core/Math.h"
 
@@ -37,8 +43,10 @@ class SdlPictures {
   SdlPictures& operator=(const SdlPictures&) = delete;
 
   // Where the fonts are; may still be being looked up (waited for on first use).
-  void SetFonts(std::shared_future<FontFiles> fonts);
-  // Rasterised SVGs are kept in (and read back from) this cache; none by default.
+  // The answer of a lookup is remembered in `known` for the next start.
+  void SetFonts(std::shared_future<FontFiles> fonts, std::shared_ptr<KnownFonts> known = nullptr,
+                bool lookedUp = false);
+  // Made pictures and texts are kept in (and read back from) this cache; none by default.
   void SetDiskCache(std::unique_ptr<PictureCache> cache) { cache_ = std::move(cache); }
 
   struct Drawn {
@@ -55,6 +63,8 @@ class SdlPictures {
   // A white one-line text at `px` pixels; nullptr when there is no text font.
   SDL_Texture* Text(std::string_view text, int px, int& w, int& h);
   Vector2 MeasureText(std::string_view text, float px);
+  // Keeps the text sizes measured in this run in the disk cache (also done now and then, and at the end).
+  void SaveTextSizes();
 
   bool HasEmojiFont();
   bool HasTextFont();
@@ -79,6 +89,8 @@ class SdlPictures {
     long made = 0;        // textures made so far
     long rasterised = 0;  // SVGs rasterised (not read from the disk cache)
     long glyphs = 0;      // emoji glyphs drawn with the font (not read from the disk cache)
+    long texts = 0;       // texts drawn with the font (not read from the disk cache)
+    long measured = 0;    // texts measured with the font (not known from the disk cache)
   };
   Stats stats() const;
 
@@ -109,11 +121,18 @@ class SdlPictures {
   const std::string& EmojiFontId();
   TTF_Font* Font(bool emoji, int px);
   void EnsureFonts();
+  // What names a text's pixels and size in the disk cache besides the text and
+  // its size: the text font's file and the font library's files ("" when texts
+  // cannot be cached).
+  const std::string& TextFontId();
+  uint64_t TextKey(const char* what, int px, std::string_view text);
   void Drop(Sized& s);
 
   SDL_Renderer* renderer_;
   std::filesystem::path root_;
   std::shared_future<FontFiles> fontsFuture_;
+  std::shared_ptr<KnownFonts> known_;
+  bool lookedUp_ = false;
   bool fontsReady_ = false;
   FontFiles fonts_;
   bool emojiMissingLogged_ = false;
@@ -122,7 +141,12 @@ class SdlPictures {
   std::string emojiFontId_;
   TTF_Font* textFont_ = nullptr;
   int textFontPx_ = 0;
-  bool ttfStarted_ = false;
+  std::string textFontId_;
+  bool textFontIdMade_ = false;
+  // Text sizes from the disk cache and those measured since (saved when `sizesAdded_`).
+  std::unordered_map<uint64_t, std::pair<int, int>> knownSizes_;
+  bool sizesRead_ = false;
+  size_t sizesAdded_ = 0;
 
   struct NameHash {
     using is_transparent = void;
@@ -144,6 +168,8 @@ class SdlPictures {
   long made_ = 0;
   long rasterised_ = 0;
   long glyphs_ = 0;
+  long textsDrawn_ = 0;
+  long textsMeasured_ = 0;
   std::unique_ptr<PictureCache> cache_;
   std::unordered_set<SDL_Texture*> opaque_;
   void Forget(SDL_Texture* t);

@@ -13,10 +13,45 @@ namespace eng {
 
 namespace {
 
-float WorldRotation(const GameObject& o) {
-  float r = 0;
-  for (const GameObject* p = &o; p; p = p->parent()) r += p->transform.localRotation;
-  return r;
+// World position, scale and rotation of an object in one walk up its parents
+// (the same arithmetic as GameObject::Position, LossyScale and the sum of the
+// rotations, in the same order).
+struct WorldPlace {
+  Vector3 position, scale;
+  float rotation = 0;
+};
+
+WorldPlace PlaceOf(const GameObject& o) {
+  WorldPlace w{o.transform.localPosition, o.transform.localScale, o.transform.localRotation};
+  for (const GameObject* p = o.parent(); p; p = p->parent()) {
+    const Transform& t = p->transform;
+    float rad = t.localRotation * 3.14159265358979f / 180.f;
+    float c = std::cos(rad), s = std::sin(rad);
+    float x = w.position.x * t.localScale.x, y = w.position.y * t.localScale.y;
+    w.position = {x * c - y * s + t.localPosition.x, x * s + y * c + t.localPosition.y,
+                  w.position.z * t.localScale.z + t.localPosition.z};
+    w.scale = {w.scale.x * t.localScale.x, w.scale.y * t.localScale.y, w.scale.z * t.localScale.z};
+    w.rotation += t.localRotation;
+  }
+  return w;
+}
+
+bool IsRenderer(const Component& c) {
+  // Neither has subclasses: a type comparison is enough, and far cheaper than
+  // a cast attempt on every component of every object.
+  const std::type_info& type = typeid(c);
+  return type == typeid(Tilemap) || type == typeid(SpriteRenderer);
+}
+
+void GatherRenderers(Scene& scene, std::vector<const Component*>& out) {
+  for (auto& root : scene.roots())
+    root->Visit(
+        [&](GameObject& o) {
+          if (o.destroyed()) return;
+          for (auto& c : o.components())
+            if (c->enabled() && IsRenderer(*c)) out.push_back(c.get());
+        },
+        false);  // inactive objects and their subtrees are skipped
 }
 
 struct Collector {
@@ -78,9 +113,8 @@ struct Collector {
 
   void Sprite(const SpriteRenderer& sr) {
     if (!sr.visible || sr.sprite.empty() || sr.color.a <= 0) return;
-    const GameObject& o = sr.gameObject();
-    Vector3 s = o.LossyScale();
-    WorldQuad* q = Add(o.Position(), sr.size.x * s.x, sr.size.y * s.y, WorldRotation(o));
+    const WorldPlace w = PlaceOf(sr.gameObject());
+    WorldQuad* q = Add(w.position, sr.size.x * w.scale.x, sr.size.y * w.scale.y, w.rotation);
     if (!q) return;
     q->sortingOrder = sr.sortingOrder;
     q->resource = sr.sprite;
@@ -89,48 +123,49 @@ struct Collector {
     q->backdrop = sr.backdrop;
   }
 
-  void Scene(Scene& scene) {
-    for (auto& root : scene.roots()) {
-      root->Visit(
-          [&](GameObject& o) {
-            if (o.destroyed()) return;
-            for (auto& c : o.components()) {
-              if (!c->enabled()) continue;
-              // Neither has subclasses: a type comparison is enough, and far
-              // cheaper than a cast attempt on every component of every object.
-              const std::type_info& type = typeid(*c);
-              if (type == typeid(Tilemap))
-                Tiles(static_cast<const Tilemap&>(*c));
-              else if (type == typeid(SpriteRenderer))
-                Sprite(static_cast<const SpriteRenderer&>(*c));
-            }
-          },
-          false);  // inactive objects and their subtrees are skipped
-    }
+  void Draw(const Component& c) {
+    if (typeid(c) == typeid(Tilemap))
+      Tiles(static_cast<const Tilemap&>(c));
+    else
+      Sprite(static_cast<const SpriteRenderer&>(c));
   }
 };
 
 }  // namespace
 
+const std::vector<const Component*>& WorldRenderers::Of(Engine& engine) {
+  const Scene* current = engine.scenes.Current();
+  const Scene* persistent = &engine.scenes.Persistent();
+  if (version_ != Scene::HierarchyVersion() || current != current_ || persistent != persistent_) {
+    items_.clear();
+    if (Scene* s = engine.scenes.Current()) GatherRenderers(*s, items_);
+    GatherRenderers(engine.scenes.Persistent(), items_);
+    version_ = Scene::HierarchyVersion();
+    current_ = current;
+    persistent_ = persistent;
+  }
+  return items_;
+}
+
 void CollectWorldQuads(Engine& engine, const Camera& camera, const Screen& screen, double realTime,
-                       std::vector<WorldQuad>& out) {
+                       std::vector<WorldQuad>& out, WorldRenderers* renderers) {
   out.clear();
   float upp = camera.UnitsPerPixel(screen);
   if (upp <= 0 || screen.width <= 0 || screen.height <= 0) return;
   Collector c{camera, screen, realTime, out, upp, camera.gameObject().Position()};
-  if (Scene* s = engine.scenes.Current()) c.Scene(*s);
-  c.Scene(engine.scenes.Persistent());
+  WorldRenderers fresh;
+  for (const Component* r : (renderers ? *renderers : fresh).Of(engine)) c.Draw(*r);
   std::stable_sort(out.begin(), out.end(), [](const WorldQuad& a, const WorldQuad& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.z > b.z;
   });
 }
 
-void CollectWorldQuads(Engine& engine, double realTime, std::vector<WorldQuad>& out) {
+void CollectWorldQuads(Engine& engine, double realTime, std::vector<WorldQuad>& out, WorldRenderers* renderers) {
   out.clear();
   Camera* cam = engine.MainCamera();
   if (!cam) return;
-  CollectWorldQuads(engine, *cam, engine.screen, realTime, out);
+  CollectWorldQuads(engine, *cam, engine.screen, realTime, out, renderers);
 }
 
 }  // namespace eng

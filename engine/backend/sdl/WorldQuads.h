@@ -13,7 +13,9 @@
 
 namespace eng {
 
+class Component;
 class Engine;
+class Scene;
 class SpriteRenderer;
 class Camera;
 
@@ -32,12 +34,30 @@ struct WorldQuad {
   bool animated = false;  // a tile that loops through frames
 };
 
+// The drawing components (tile layers and sprites) of the current and the
+// persistent scene that are enabled on active objects, in hierarchy order. Kept
+// between frames and looked for again only when the hierarchy changed
+// (Scene::HierarchyVersion: activity, parents, order, components, enabled
+// states, existence), so that a frame does not visit every object of the UI.
+class WorldRenderers {
+ public:
+  const std::vector<const Component*>& Of(Engine& engine);
+
+ private:
+  uint64_t version_ = 0;
+  const Scene* current_ = nullptr;
+  const Scene* persistent_ = nullptr;
+  std::vector<const Component*> items_;
+};
+
 // Fills `out` (cleared first) for the engine's scenes; `realTime` picks the frame
-// of animated tiles. Quads entirely outside the screen are left out.
-void CollectWorldQuads(Engine& engine, double realTime, std::vector<WorldQuad>& out);
+// of animated tiles. Quads entirely outside the screen are left out. `renderers`
+// keeps the drawing components between calls (nullptr: looked for every call).
+void CollectWorldQuads(Engine& engine, double realTime, std::vector<WorldQuad>& out,
+                       WorldRenderers* renderers = nullptr);
 
 // The same for one camera and screen (tests and tools).
 void CollectWorldQuads(Engine& engine, const Camera& camera, const Screen& screen, double realTime,
-                       std::vector<WorldQuad>& out);
+                       std::vector<WorldQuad>& out, WorldRenderers* renderers = nullptr);
 
 }  // namespace eng

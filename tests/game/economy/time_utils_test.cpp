@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/DataAssets.h"
 #include "engine/loc/Localization.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
@@ -171,7 +172,7 @@ TEST(CountdownTexts, PatternsComeFromTheLocalisation) {
 
 TEST(CountdownTexts, ShippedEnglishTableMatchesTheBuiltInPatterns) {
   eng::Localization shipped;
-  ASSERT_TRUE(shipped.Load(std::string(QM_ASSET_DIR) + "/locales", "en"));
+  ASSERT_TRUE(shipped.Load(std::string(eng::DefaultAssetDir()) + "/locales", "en"));
   for (const char* key : {TimeUtils::KEY_CLOCK, TimeUtils::KEY_HOURS, TimeUtils::KEY_MINUTES,
                           TimeUtils::KEY_DAY_CLOCK})
     EXPECT_TRUE(shipped.Has(key)) << key;

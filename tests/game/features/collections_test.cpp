@@ -9,10 +9,12 @@
 #include "game/ui/MainScreen.h"
 #include "game/ui/WindowsManager.h"
 #include "tests/game/persistence/game_world.h"
+#include "tests/support/ObjectTree.h"
 
 namespace qm {
 namespace {
 
+using testing::DescribeTree;
 using testing::GameWorld;
 
 class CollectionsTest : public ::testing::Test {
@@ -150,6 +152,53 @@ TEST_F(CollectionsTest, ASecondPictureWhileADiscoveryWaitsToBeAnnouncedStillOpen
   }
   world.Frames(30);
   EXPECT_TRUE(Dialog().IsOpened()) << "the collections were lost behind the waiting discovery";
+}
+
+// The rows (over a thousand objects) are made when the dialog first opens or
+// something looks for them, not at start; whichever way comes first, the open
+// dialog looks as it did when the rows were made once loading completed.
+TEST_F(CollectionsTest, TheRowsAreMadeWhenFirstNeededAndLookTheSameWhicheverWayComesFirst) {
+  auto startWith = [](GameWorld& w) {
+    w.Start();
+    w.Frames(1);
+    w.catalogue().LoadMaxUnlocked(ElementType::Life, 7);
+    w.catalogue().LoadMaxUnlocked(ElementType::Inanimate, 3);
+  };
+  auto dialogOf = [](GameWorld& w) { return w.registry().WindowsManager()->Find<MessageBoxCollections>(); };
+  auto openAndDescribe = [&](GameWorld& w) {
+    w.registry().WindowsManager()->Show<MessageBoxCollections>(DialogParams{{"start", std::string("player")}});
+    w.Frames(30);
+    EXPECT_TRUE(dialogOf(w)->IsOpened());
+    return DescribeTree(dialogOf(w)->gameObject());
+  };
+  // As built at start: the rows made as soon as loading completed.
+  GameWorld eager{11};
+  startWith(eager);
+  dialogOf(eager)->UpdateRows();
+  const std::string expected = openAndDescribe(eager);
+  ASSERT_GT(dialogOf(eager)->collectionsUI.size(), 20u);
+
+  const struct {
+    const char* way;
+    std::function<void(GameWorld&)> comeIn;
+  } ways[] = {
+      {"opened", [](GameWorld&) {}},
+      {"a path lookup (the driver's click and locate)",
+       [](GameWorld& w) { EXPECT_EQ(w.engine().scenes.Current()->FindBySuffix("collectionsUI[0]/elementLife").size(), 1u); }},
+      {"a type lookup", [](GameWorld& w) { EXPECT_NE(w.engine().scenes.FindObjectOfType<CollectionRow>(true), nullptr); }},
+  };
+  for (const auto& c : ways) {
+    GameWorld lazy{11};
+    startWith(lazy);
+    MessageBoxCollections& dialog = *dialogOf(lazy);
+    EXPECT_TRUE(dialog.collectionsUI.empty()) << c.way << ": no rows at start";
+    size_t objects = 0;
+    dialog.gameObject().Visit([&](eng::GameObject&) { ++objects; });
+    EXPECT_LT(objects, 20u) << c.way;
+    c.comeIn(lazy);
+    EXPECT_EQ(openAndDescribe(lazy), expected) << c.way;
+    EXPECT_EQ(dialog.collectionsUI.size(), dialogOf(eager)->collectionsUI.size()) << c.way;
+  }
 }
 
 TEST_F(CollectionsTest, TheHeaderCountsDiscoveriesAndSecondPicturesOfDiscoveredElementsOnly) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataAssets.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPreferenceStore.h"
 #include "engine/time/WallClock.h"
@@ -19,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 json ShippedConfig() {
-  std::ifstream in(std::string(QM_ASSET_DIR) + "/configs/Quillmoor_IdleConfig.json");
+  std::ifstream in(std::string(eng::DefaultAssetDir()) + "/configs/Quillmoor_IdleConfig.json");
   return json::parse(in);
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataAssets.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -351,7 +352,7 @@ class ShopAnalyticsTest : public ShopFixture {
   void SetUp() override {
     world.beforeStart = [this](eng::Engine& e) {
       e.dataDir = dir.path().string();
-      std::ifstream in(std::string(QM_ASSET_DIR) + "/configs/Quillmoor_IdleConfig.json");
+      std::ifstream in(std::string(eng::DefaultAssetDir()) + "/configs/Quillmoor_IdleConfig.json");
       nlohmann::json config = nlohmann::json::parse(in);
       config["analyticsEnabled"] = true;
       e.data.Provide(GameConfig::RESOURCE_PATH, config);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataAssets.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
@@ -32,7 +33,7 @@ class SmallDialogsTest : public ::testing::Test {
     world.beforeStart = [this](eng::Engine& e) {
       e.dataDir = dir.path().string();
       e.loc.Load(e.data.Root() / "locales", "en");
-      std::ifstream in(std::string(QM_ASSET_DIR) + "/configs/Quillmoor_IdleConfig.json");
+      std::ifstream in(std::string(eng::DefaultAssetDir()) + "/configs/Quillmoor_IdleConfig.json");
       json config = json::parse(in);
       config["analyticsEnabled"] = true;
       for (auto& [k, v] : overrides.items()) config[k] = v;

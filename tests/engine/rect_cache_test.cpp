@@ -61,7 +61,9 @@ class RectCacheTest : public ::testing::Test {
       ASSERT_TRUE(SameBits(r, fresh)) << step << ": " << o->HierarchyPath() << " " << Show(r) << " fresh "
                                       << Show(fresh);
       ASSERT_TRUE(SameBits(scale, freshScale)) << step << ": " << o->HierarchyPath();
-      if (c) ASSERT_TRUE(SameBits(rt.ScreenRect(), c->ToScreen(fresh))) << step << ": " << o->HierarchyPath();
+      if (c) {
+        ASSERT_TRUE(SameBits(rt.ScreenRect(), c->ToScreen(fresh))) << step << ": " << o->HierarchyPath();
+      }
     }
   }
 

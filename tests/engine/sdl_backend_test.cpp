@@ -670,9 +670,10 @@ TEST_F(SdlBackendTest, AWholeScreenSeaFromTheDiskCacheGoesStraightIntoTheBackdro
   EXPECT_EQ(backend->lastDrawStats().standIns, 1) << "the second size waits a frame to be rasterised";
   Frame();
   const std::vector<Uint8> layered = run(false);
-  EXPECT_EQ(backend->lastDrawStats().standIns, 0) << "sizes the disk cache holds are made at once";
   EXPECT_EQ(backend->pictures()->stats().into, 0);
   const std::vector<Uint8> composed = run(true);
+  // (Within the frame's making budget: the sea, written straight in, is not made.)
+  EXPECT_EQ(backend->lastDrawStats().standIns, 0) << "sizes the disk cache holds are made at once";
   EXPECT_TRUE(backend->backdropComposed()) << "the first screen is composed at once";
   EXPECT_EQ(backend->pictures()->stats().into, 1) << "the sea went straight into the backdrop";
   EXPECT_TRUE(composed == layered) << "and looks as drawn layer by layer";

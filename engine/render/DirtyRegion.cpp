@@ -65,20 +65,31 @@ void DirtyRegion::Add(PixelRect r) {
   }
   for (const PixelRect& p : parts_) Place(p);
   // Too many: merge the newest with the one whose union with it adds the
-  // fewest pixels, then let the result absorb what it now overlaps.
+  // fewest pixels (a look at each rectangle), or, when that box would waste
+  // more than the two hold, the pair over all that wastes least; then let the
+  // result absorb what it now overlaps.
   while (rects_.size() > maxRects_) {
-    size_t newest = rects_.size() - 1, bj = 0;
+    auto waste = [this](size_t i, size_t j) {
+      return rects_[i].Union(rects_[j]).Area() - rects_[i].Area() - rects_[j].Area();
+    };
+    size_t bi = rects_.size() - 1, bj = 0;
     int64_t best = std::numeric_limits<int64_t>::max();
-    for (size_t j = 0; j < newest; ++j) {
-      int64_t waste = rects_[newest].Union(rects_[j]).Area() - rects_[newest].Area() - rects_[j].Area();
-      if (waste < best) {
-        best = waste;
+    for (size_t j = 0; j < bi; ++j)
+      if (int64_t w = waste(bi, j); w < best) {
+        best = w;
         bj = j;
       }
-    }
-    PixelRect grown = rects_[newest].Union(rects_[bj]);
-    rects_.pop_back();
-    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bj));
+    if (best > rects_[bi].Area() + rects_[bj].Area())
+      for (size_t i = 0; i < rects_.size(); ++i)
+        for (size_t j = i + 1; j < rects_.size(); ++j)
+          if (int64_t w = waste(i, j); w < best) {
+            best = w;
+            bi = i;
+            bj = j;
+          }
+    PixelRect grown = rects_[bi].Union(rects_[bj]);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(std::max(bi, bj)));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(std::min(bi, bj)));
     Absorb(grown);
   }
 }

@@ -8,9 +8,9 @@
 // rectangle covers yet is added (labels overlapping one another over the field
 // do not make one box around the field). No pixel is drawn twice. Past
 // `maxRects` the newest is merged with the one whose union with it wastes the
-// fewest pixels. No SDL
-// here: the window's backend fills one per frame. Each change costs a look at
-// every rectangle, no more (hundreds are added in a frame of rising labels).
+// fewest pixels (or, when that wastes much, the pair over all wasting least). No SDL
+// here: the window's backend fills one per frame. A change mostly costs a look
+// at each rectangle (hundreds are added in a frame of rising labels).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -475,8 +475,12 @@ TEST_F(SdlBackendTest, TextsComeBackFromTheDiskCacheAsTheSamePixelsAndAnyChangeI
     if (name.find("_0x0.px") != std::string::npos) fs::resize_file(f.path(), fs::file_size(f.path()) / 2);
     if (name == "texts.sizes") std::ofstream(f.path(), std::ios::binary | std::ios::in) << "garbage!garbage!";
   }
-  run();
-  EXPECT_EQ(backend->pictures()->stats().texts, 4);
+  {
+    LogCapture log;
+    run();
+    EXPECT_EQ(backend->pictures()->stats().texts, 4);
+    EXPECT_TRUE(log.Contains("is damaged; it is made again")) << log.Text();
+  }
   lines = {{"Quillmoor", 28}, {"12 345 coins", 20}, {"Tap to open!", 36}, {"\xc3\xa9t\xc3\xa9", 16}};
   options.fonts->text = (assets / "fonts/a.ttf").string();
   run();

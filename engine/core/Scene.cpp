@@ -82,6 +82,28 @@ void Scene::BuildAllDeferred() const {
   }
 }
 
+void Scene::StartSubtreeNow(GameObject& root) {
+  auto within = [&root](const Component* c) {
+    for (const GameObject* o = &c->gameObject(); o; o = o->parent())
+      if (o == &root) return true;
+    return false;
+  };
+  while (true) {
+    std::vector<Component*> mine;
+    for (Component* c : pendingStart_)
+      if (within(c)) mine.push_back(c);
+    if (mine.empty()) return;
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), within), pendingStart_.end());
+    std::stable_sort(mine.begin(), mine.end(),
+                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    for (Component* c : mine) {
+      if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
 void Scene::Register(Component* c) {
   components_.push_back(c);
   ++componentsVersion_;

@@ -9,9 +9,12 @@
 //    bench/peak_memory in a process of its own.
 // Runs alternate between the programs so that the load of a shared machine hits
 // them alike; every figure is the median of the runs with its range, and the
-// load average is printed with them. The game runs a first start (a new data
-// folder) on a warm picture cache, and the same on an empty one as a figure; a
-// second start (the data folder of a first run) is a figure too.
+// load average is printed with them, and the ratio of each game run to the bare
+// run beside it (median and range: the pairs share the machine's moment). The
+// game runs a first start (a new data folder) on a warm picture cache, and the
+// same on an empty one as a figure; a second start (the data folder of a first
+// run) is a figure too. Last, the stamps of one warm start: when each of its
+// trace lines arrived (`bench_startup --stamps` prints them all).
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -43,6 +46,7 @@ struct Moments {
   double firstFrame = -1;   // the backend's trace line of its first presented frame
   double wholeScreen = -1;  // the first line on standard output
   int status = -1;
+  std::vector<std::pair<double, std::string>> lines;  // standard error's lines and when they came
 };
 
 // Runs `args` with `env` added, watching standard error for a line that starts
@@ -96,13 +100,14 @@ Moments TimeRun(const std::vector<std::string>& args, const std::vector<std::str
       if (n <= 0) {
         errOpen = false;
         close(err[0]);
-      } else if (m.firstFrame < 0) {
+      } else if (m.wholeScreen < 0 || m.firstFrame < 0) {
         for (ssize_t i = 0; i < n; ++i) {
           if (buf[i] != '\n') {
             errLine += buf[i];
             continue;
           }
           if (errLine.rfind(firstFrameLine, 0) == 0 && m.firstFrame < 0) m.firstFrame = since();
+          if (m.wholeScreen < 0) m.lines.push_back({since(), errLine});
           errLine.clear();
         }
       }
@@ -167,7 +172,8 @@ struct TempDir {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool allStamps = argc > 1 && std::strcmp(argv[1], "--stamps") == 0;
 #ifndef QM_PEAK_MEMORY
   std::printf("start-up figures need the window build\n");
   return 0;
@@ -190,13 +196,19 @@ int main() {
                    {"XDG_CACHE_HOME=" + cache.string()}, traceLine);
   };
   Moments fill = gameRun(tmp.path / "data-fill", warm);
+  // The memory runs show 60 frames: the warm cache holds what they draw too.
+  if (fill.status == 0)
+    fill.status = TimeRun({game, "--data-dir", (tmp.path / "data-fill60").string(), "--script", sixty.string()},
+                          {"XDG_CACHE_HOME=" + warm.string()}, traceLine)
+                      .status;
   if (fill.status != 0) {
     std::printf("the game did not run (status %d)\n", fill.status);
     return 1;
   }
 
-  constexpr int kRuns = 9;
+  constexpr int kRuns = 15;
   std::vector<double> first, whole, firstEmpty, wholeEmpty, firstSecond, wholeSecond, bareFirst;
+  std::vector<double> pairFirst, pairWhole;  // each game run against the bare run beside it
   for (int i = 0; i < kRuns; ++i) {
     fs::path data = tmp.path / ("data" + std::to_string(i));
     Moments g = gameRun(data, warm);
@@ -216,6 +228,8 @@ int main() {
     firstSecond.push_back(again.firstFrame);
     wholeSecond.push_back(again.wholeScreen);
     bareFirst.push_back(b.wholeScreen);
+    pairFirst.push_back(g.firstFrame / b.wholeScreen);
+    pairWhole.push_back(g.wholeScreen / b.wholeScreen);
   }
   Spread gf = Of(first), gw = Of(whole), bf = Of(bareFirst);
   Print("cold start to first frame, game", gf, 1e3, "ms");
@@ -227,6 +241,17 @@ int main() {
   Print("second start to whole game screen, game (saved field)", Of(wholeSecond), 1e3, "ms");
   qmbench::PrintRatio("cold start to first frame game / bare", gf.median / bf.median, "<=", 1.3);
   qmbench::PrintRatio("cold start to whole game screen / bare first frame", gw.median / bf.median, "<=", 2.5);
+  Print("cold start to first frame game / bare, paired runs", Of(pairFirst), 1, "x");
+  Print("cold start to whole game screen / bare first frame, paired runs", Of(pairWhole), 1, "x");
+
+  // Where one warm start spends its time: its trace lines as they came.
+  Moments one = gameRun(tmp.path / "data-stamps", warm);
+  std::printf("stamps of one warm start (ms):\n");
+  for (const auto& [when, line] : one.lines) {
+    bool key = line.rfind("SDL BACKEND:", 0) == 0 || line.rfind("SCREEN:", 0) == 0;
+    if (allStamps || key) std::printf("  %7.2f  %s\n", when * 1e3, line.c_str());
+  }
+  std::printf("  %7.2f  whole game screen drawn\n", one.wholeScreen * 1e3);
 
   // Peak memory, each program in a process of its own.
   std::vector<double> gameKb, bareKb;

@@ -105,6 +105,8 @@ TEST_F(SdlAudioTest, TheWindowOpensSoundWhenItCanAndSaysSoOnceWhenItCannot) {
     Engine engine;
     SdlBackend backend;
     ASSERT_TRUE(backend.Init(engine));
+    EXPECT_FALSE(backend.hasSound()) << "opened once the first frame is on the screen";
+    backend.Render(engine);
     EXPECT_TRUE(backend.hasSound());
     EXPECT_NE(engine.audio, nullptr);
     backend.Shutdown(engine);
@@ -116,6 +118,8 @@ TEST_F(SdlAudioTest, TheWindowOpensSoundWhenItCanAndSaysSoOnceWhenItCannot) {
     Engine engine;
     SdlBackend backend;
     ASSERT_TRUE(backend.Init(engine)) << "the game goes on without sound";
+    backend.Render(engine);
+    backend.Render(engine);
     EXPECT_FALSE(backend.hasSound());
     EXPECT_EQ(engine.audio, nullptr);
     EXPECT_EQ(log.Count("no sound device"), 1) << log.Text();

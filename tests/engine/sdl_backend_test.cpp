@@ -554,6 +554,69 @@ TEST_F(SdlBackendTest, APartialRedrawLeavesTheSamePictureAsAFullOne) {
   }
 }
 
+// Pictures drawn stretched (the middle pieces of a nine-slice panel, a shade
+// wider than its picture reaching past the screen's top, an icon a pixel off
+// its picture's size, faded and tinted) are copied from their stretch kept at
+// the drawn size: the picture is the one stretching copies make, and a partial
+// redraw whose rectangle cuts them leaves the same picture as a full one.
+TEST_F(SdlBackendTest, StretchedPicturesKeptAtTheirDrawnSizeLookAsStretchedCopies) {
+  // A picture that shows any change of sampling: colour changes along both axes.
+  std::ofstream(assets / "test/grad.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\"><defs>"
+         "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"48\" y2=\"40\">"
+         "<stop offset=\"0\" stop-color=\"#ff2000\"/><stop offset=\"0.5\" stop-color=\"#20ff40\" stop-opacity=\"0.6\"/>"
+         "<stop offset=\"1\" stop-color=\"#2040ff\"/></linearGradient></defs>"
+         "<rect x=\"4\" y=\"4\" width=\"40\" height=\"40\" rx=\"10\" fill=\"url(#g)\"/></svg>";
+  Open([](Scene&) {});
+  float marker = 0;
+  engine.overlays.Add([&marker](DrawList& l) {
+    const float b = 16, u = 0.25f;
+    Rect r{40, 300, 600, 120};
+    float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w}, ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+    float us[4] = {0, u, 1 - u, 1};
+    for (int iy = 0; iy < 3; ++iy)
+      for (int ix = 0; ix < 3; ++ix)
+        l.Picture("test/grad", {xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]}, {1, 0.9f, 0.8f, 1}, 0,
+                  {us[ix], us[iy], us[ix + 1] - us[ix], us[iy + 1] - us[iy]});
+    l.Picture("test/grad", {0, -200, 720, 416}, {1, 1, 1, 0.7f});       // wider than its picture, past the top
+    l.Picture("test/grad", {100.4f, 600, 26.6f, 26.2f}, {1, 1, 1, 0.9f});  // 27 x 26 drawn from 26 x 26
+    l.Picture("test/grad", {200, 600, 40, 40}, {1, 1, 1, 1}, 0, {0, 0.5f, 1, 0.5f});
+    l.FillRect({60 + marker, 330, 30, 30}, {0, 0, 0, 0.5f});  // moves: its rectangle cuts the panel's pieces
+  });
+  auto readAll = [&] {
+    std::vector<Uint8> px(720 * 1280 * 3);
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, px.data(), 720 * 3), 0);
+    return px;
+  };
+  auto differing = [](const std::vector<Uint8>& a, const std::vector<Uint8>& b, int by = 0) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > by;
+    return n;
+  };
+  Frame();
+  Frame();  // every picture made at its size
+  backend->SetKeepStretches(false);
+  Frame();
+  const std::vector<Uint8> scaled = readAll();
+  backend->SetKeepStretches(true);
+  Frame();
+  ASSERT_NE(backend->stretches(), nullptr);
+  EXPECT_GE(backend->stretches()->size(), 5u) << "the panel's stretched pieces, the shade and the icon are kept";
+  // The same samples: only the blenders' rounding may differ (a copy and a
+  // stretching copy blend in different code), by a shade at most.
+  EXPECT_EQ(differing(readAll(), scaled, 2), 0u) << "kept stretches look as stretching copies";
+  for (int step = 1; step <= 3; ++step) {
+    marker = 7.5f * step;
+    Frame();
+    ASSERT_TRUE(backend->presentedLastFrame());
+    EXPECT_GT(backend->lastDrawStats().areas, 0) << "drawn in part";
+    std::vector<Uint8> partial = readAll();
+    backend->ForceRedraw();
+    Frame();
+    EXPECT_EQ(differing(partial, readAll()), 0u) << "step " << step;
+  }
+}
+
 // Drawing only what changed, on a scene like the game's: a backdrop (a sky
 // sprite, a still tile layer with an animated tile and a tile lying on it),
 // things that move far apart, a pop-up that comes and goes and a sprite that

@@ -142,15 +142,31 @@ SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, 
   }
   std::fclose(f);
   if (!ok) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, hd.w, hd.h);
-  if (!t) return nullptr;
-  std::vector<Uint32> band(size_t(hd.w) * kBand);
   const Uint8* in = packets.data();
   const Uint8* end = in + packets.size();
-  for (int y = 0; y < hd.h && ok; y += kBand) {
-    int rows = std::min(kBand, hd.h - y);
-    SDL_Rect r{0, y, hd.w, rows};
-    ok = Unpack(in, end, band.data(), size_t(hd.w) * rows) && SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
+  // The software renderer's texture is plain memory: the pixels are unpacked
+  // straight into it. Other renderers keep a second copy of a texture that can
+  // be written that way, so theirs get the pixels a band at a time.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, hd.w, hd.h);
+  if (!t) return nullptr;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (software && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0 && pitch == hd.w * 4) {
+    for (int y = 0; y < hd.h && ok; y += kBand)
+      ok = Unpack(in, end, static_cast<Uint32*>(pixels) + size_t(y) * size_t(hd.w),
+                  size_t(hd.w) * size_t(std::min(kBand, hd.h - y)));
+    SDL_UnlockTexture(t);
+  } else {
+    if (pixels) SDL_UnlockTexture(t);
+    std::vector<Uint32> band(size_t(hd.w) * kBand);
+    for (int y = 0; y < hd.h && ok; y += kBand) {
+      int rows = std::min(kBand, hd.h - y);
+      SDL_Rect r{0, y, hd.w, rows};
+      ok = Unpack(in, end, band.data(), size_t(hd.w) * rows) && SDL_UpdateTexture(t, &r, band.data(), hd.w * 4) == 0;
+    }
   }
   if (!ok || in != end) {
     SDL_DestroyTexture(t);

@@ -89,11 +89,11 @@ void Modulate(SDL_Texture* t, const Color& c) {
 
 }  // namespace
 
-void SdlBackend::Prepare(SDL_Texture* t, const Color& c, bool rotated) {
+void SdlBackend::Prepare(SDL_Texture* t, const Color& c, bool rotated, bool opaque) {
   Modulate(t, c);
   // An opaque picture drawn whole and unfaded needs no blending; faded or turned
   // (its corners then show what lies below) it does.
-  if (pictures_->IsOpaque(t))
+  if (opaque || pictures_->IsOpaque(t))
     SDL_SetTextureBlendMode(t, Byte(c.a) < 255 || rotated ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
@@ -154,6 +154,7 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
 SdlBackend::~SdlBackend() {
   // After a kill the engine may already be gone: only our own things are let go here.
   audio_.reset();
+  stretched_.reset();
   pictures_.reset();
   DropBackdrop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -237,18 +238,13 @@ bool SdlBackend::Init(Engine& engine) {
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   pictures_ = std::make_unique<SdlPictures>(renderer_, engine.data.Root());
+  stretched_ = std::make_unique<StretchedPictures>(renderer_);
   pictures_->SetFonts(fonts_, known, lookedUp);
   if (!cacheDir.empty()) pictures_->SetDiskCache(std::make_unique<PictureCache>(cacheDir));
   UpdateScreen(engine);
 
-  if (options_.sound && !engine.audio) {
-    std::string error;
-    audio_ = SdlAudioDevice::Open(error);
-    if (audio_)
-      engine.audio = audio_.get();
-    else
-      Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
-  }
+  // Opening the sound device takes a few milliseconds: it waits for the first frame.
+  soundPending_ = options_.sound && !engine.audio;
   if (!engine.haptics) {
     haptics_.Init();
     engine.haptics = &haptics_;
@@ -295,14 +291,27 @@ int SdlBackend::ShowMessage(const std::string& title, const std::string& text,
   return pressed;
 }
 
+void SdlBackend::OpenSound(Engine& engine) {
+  soundPending_ = false;
+  if (engine.audio) return;
+  std::string error;
+  audio_ = SdlAudioDevice::Open(error);
+  if (audio_)
+    engine.audio = audio_.get();
+  else
+    Log::Info("SDL BACKEND: no sound device (" + error + "); sound is off");
+}
+
 void SdlBackend::Shutdown(Engine& engine) {
   if (audio_ && engine.audio == audio_.get()) engine.audio = nullptr;
   audio_.reset();
+  soundPending_ = false;
   if (ownsHaptics_ && engine.haptics == &haptics_) engine.haptics = nullptr;
   ownsHaptics_ = false;
   engine.captureScreen = nullptr;
   engine.links.opener = nullptr;
   engine.overlays.measureText = nullptr;
+  stretched_.reset();
   pictures_.reset();
   DropBackdrop();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -385,9 +394,11 @@ bool SdlBackend::PumpEvents(Engine& engine) {
         break;
       case SDL_APP_LOWMEMORY:
         if (pictures_) pictures_->Trim();
+        if (stretched_) stretched_->Clear();
         break;
       case SDL_RENDER_DEVICE_RESET:
         if (pictures_) pictures_->Clear();
+        if (stretched_) stretched_->Clear();
         DropBackdrop();
         forceRedraw_ = true;
         break;
@@ -634,6 +645,7 @@ void SdlBackend::Render(Engine& engine) {
     for (; j < shownItems_.size(); ++j) add(shownItems_[j].bounds);
     if (region.Empty()) {
       pictures_->EndFrame();  // nothing to draw: the screen already shows this frame
+      stretched_->EndFrame();
       shownItems_.swap(items_);
       return;
     }
@@ -658,6 +670,7 @@ void SdlBackend::Render(Engine& engine) {
   presented_ = true;
   presentedWithVsync_ = vsync_ && !software_;
   if (++presentedFrames_ == 1) Log::Trace("SDL BACKEND: first frame presented");
+  if (soundPending_) OpenSound(engine);
   shownItems_.swap(items_);
   shownFrameKey_ = frameKey_;
   // What was shown from a texture of another size is drawn again, at its own
@@ -666,6 +679,7 @@ void SdlBackend::Render(Engine& engine) {
     if (item < shownItems_.size()) shownItems_[item].hash = kRedo;
   forceRedraw_ = false;
   pictures_->EndFrame();
+  stretched_->EndFrame();
 }
 
 bool SdlBackend::Screenshot(Engine& engine, const std::string& file) {
@@ -923,8 +937,20 @@ void SdlBackend::DrawOverlay(const DrawList& list, const SDL_Rect* area) {
           dst = {r.x + (r.w - fw) / 2, r.y + (r.h - fh) / 2, fw, fh};
         }
         if (!d.exact) redo_.push_back(item - 1);
-        Prepare(d.texture, c.color, c.rotation != 0);
-        Copy(d.texture, &src, dst, -c.rotation);
+        SDL_Texture* t = d.texture;
+        const SDL_Rect* from = &src;
+        bool opaque = false;
+        if (d.exact && c.rotation == 0 && (src.w != dst.w || src.h != dst.h) && software_ && stretched_ &&
+            keepStretches_) {
+          // Stretched: from the same stretch kept at the drawn size.
+          if (SDL_Texture* s = stretched_->Get(c.resource, fullW, fullH, d.texture, src, dst.w, dst.h)) {
+            opaque = pictures_->IsOpaque(d.texture);
+            t = s;
+            from = nullptr;
+          }
+        }
+        Prepare(t, c.color, c.rotation != 0, opaque);
+        Copy(t, from, dst, -c.rotation);
         break;
       }
       case DrawCommand::Kind::Text: {

@@ -33,6 +33,7 @@
 #include "engine/backend/sdl/FontFinder.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlPictures.h"
+#include "engine/backend/sdl/StretchedPictures.h"
 #include "engine/backend/sdl/WorldQuads.h"
 #include "engine/core/Screen.h"
 #include "engine/haptics/Haptics.h"
@@ -86,8 +87,9 @@ class SdlBackend final : public IBackend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Opens the window, the renderer and (when it can) the sound device; sets the
-  // engine's screen, its audio device, haptics, capture hook and text measure.
+  // Opens the window and the renderer; sets the engine's screen, haptics,
+  // capture hook and text measure. The sound device is opened (when it can be)
+  // and given to the engine once the first frame is presented.
   bool Init(Engine& engine) override;
   bool PumpEvents(Engine& engine) override;
   void Render(Engine& engine) override;
@@ -113,6 +115,13 @@ class SdlBackend final : public IBackend {
     forceRedraw_ = true;
   }
   long backdropCompositions() const { return backdropCompositions_; }
+  // Off: stretched pictures are scaled by every copy instead of copied from
+  // their stretch kept at the drawn size (tests compare the two).
+  void SetKeepStretches(bool on) {
+    keepStretches_ = on;
+    forceRedraw_ = true;
+  }
+  const StretchedPictures* stretches() const { return stretched_.get(); }
   // Whether the last Render drew and presented (false when the frame was unchanged).
   bool presentedLastFrame() const { return presented_; }
   long presentedFrames() const { return presentedFrames_; }
@@ -133,6 +142,7 @@ class SdlBackend final : public IBackend {
   int PointerIdOf(SDL_FingerID finger, bool create);
   void SetPaused(Engine& engine, bool paused);
   void SetHidden(Engine& engine, bool hidden);
+  void OpenSound(Engine& engine);
   // Draws the frame (world, then overlay) into the current target: all of it, or
   // only `areas` (the rest of the target keeps what it shows).
   void DrawFrame(const std::vector<SDL_Rect>* areas);
@@ -148,7 +158,8 @@ class SdlBackend final : public IBackend {
   bool ComposeBackdrop(int w, int h);
   void DropBackdrop();
   static SDL_Rect TextPlace(const DrawCommand& c, const SDL_Rect& r, int tw, int th);
-  void Prepare(SDL_Texture* t, const Color& c, bool rotated);
+  // `opaque`: the texture is known to be opaque (else the pictures are asked).
+  void Prepare(SDL_Texture* t, const Color& c, bool rotated, bool opaque = false);
   // Every drawing call goes through these: they count (and record) what is drawn.
   void Clear();
   void SetClip(const SDL_Rect* clip);
@@ -172,7 +183,9 @@ class SdlBackend final : public IBackend {
   bool software_ = false;
   bool vsync_ = false;
   std::unique_ptr<SdlPictures> pictures_;
+  std::unique_ptr<StretchedPictures> stretched_;
   std::unique_ptr<SdlAudioDevice> audio_;
+  bool soundPending_ = false;
   TraceHaptics haptics_;
   bool ownsHaptics_ = false;
   std::shared_future<FontFiles> fonts_;
@@ -196,6 +209,7 @@ class SdlBackend final : public IBackend {
   std::vector<char> backdropLive_;
   uint64_t backdropKey_ = 0, heldBackdropKey_ = 0;
   bool useBackdrop_ = false, backdropFailed_ = false, composeBackdrop_ = true;
+  bool keepStretches_ = true;
   long backdropCompositions_ = 0;
   SdlDrawStats stats_, lastStats_;  // the frame being drawn, the last presented
   std::vector<SdlDrawCall>* record_ = nullptr;

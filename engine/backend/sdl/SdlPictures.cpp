@@ -404,7 +404,7 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
     }
     ++rasterised_;
     Log::Trace("SDL BACKEND: rasterised a picture at " + std::to_string(w) + "x" + std::to_string(h));
-    if (cache_ && w * h >= 16 * 16) cache_->Store(e.sourceHash, w, h, s);
+    if (cache_) cache_->Store(e.sourceHash, w, h, s);  // tiny ones too: else a warm start loads SDL2_image for them
   } else if (e.kind == Entry::Emoji) {
     if (!DrawGlyph(e)) return nullptr;
     double k = std::min(double(w) / e.native->w, double(h) / e.native->h);
@@ -415,7 +415,7 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
     } else {
       s = ResampleArea(e.native, fw, fh);
     }
-    if (s && cache_ && w * h >= 16 * 16) cache_->Store(e.sourceHash, w, h, s, e.nativeW, e.nativeH);
+    if (s && cache_) cache_->Store(e.sourceHash, w, h, s, e.nativeW, e.nativeH);
   }
   if (!s) return nullptr;
   SDL_Texture* t = ToTexture(renderer_, s);

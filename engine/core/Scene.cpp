@@ -94,13 +94,7 @@ void Scene::StartSubtreeNow(GameObject& root) {
       if (within(c)) mine.push_back(c);
     if (mine.empty()) return;
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), within), pendingStart_.end());
-    std::stable_sort(mine.begin(), mine.end(),
-                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-    for (Component* c : mine) {
-      if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
-      c->started_ = true;
-      c->Start();
-    }
+    StartInOrder(mine);
   }
 }
 
@@ -172,13 +166,17 @@ void Scene::StartPending() {
   while (!pendingStart_.empty()) {
     std::vector<Component*> starts;
     starts.swap(pendingStart_);
-    std::stable_sort(starts.begin(), starts.end(),
-                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-    for (Component* c : starts) {
-      if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
-      c->started_ = true;
-      c->Start();
-    }
+    StartInOrder(starts);
+  }
+}
+
+void Scene::StartInOrder(std::vector<Component*>& starts) {
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+  for (Component* c : starts) {
+    if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
   }
 }
 

@@ -162,6 +162,7 @@ class Scene {
   void Unregister(Component* c);
   void WakeObject(GameObject& o);
   void StartPending();  // awake + onEnable of an object that became active
+  void StartInOrder(std::vector<Component*>& starts);  // sorted by execution order, each not yet started
   void SortedComponents(std::vector<Component*>& out) const;
 
   std::string name_;

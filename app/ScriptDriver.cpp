@@ -63,6 +63,21 @@ int KeyCode(const std::string& name) {
 }
 
 namespace {
+
+// The words of a script line, split at white space as a stream reads them (a
+// stream costs more to set up than the game spends on many of its lines).
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    size_t end = i;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    if (end > i) words.emplace_back(line, i, end - i);
+    i = end;
+  }
+  return words;
+}
 void NeedArgs(const std::vector<std::string>& a, size_t n, const char* usage) {
   if (a.size() != n + 1) throw ScriptDriver::BadLine{std::string("usage: ") + usage};
 }
@@ -486,9 +501,7 @@ int ScriptDriver::Run(std::istream& in) {
   while (!quit_ && std::getline(in, text)) {
     ++line_;
     if (auto hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-    std::istringstream words(text);
-    Args args;
-    for (std::string w; words >> w;) args.push_back(w);
+    Args args = Words(text);
     if (args.empty()) continue;
     auto it = commands_.find(args[0]);
     try {

@@ -10,6 +10,11 @@ Scene::Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_
 
 Scene::~Scene() {
   if (!dead_) Shutdown();
+  // Every component goes at once: the objects need not take theirs off the
+  // list one by one (a search and a shift each, for thousands of them).
+  tearingDown_ = true;
+  components_.clear();
+  pendingStart_.clear();
   roots_.clear();
 }
 
@@ -105,6 +110,7 @@ void Scene::Register(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
+  if (tearingDown_) return;
   auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) components_.erase(it);
   sortedDirty_ = true;
@@ -213,12 +219,14 @@ void Scene::RunPass(Pass& pass, bool Component::*skip, F&& call) {
   // again only once something in the hierarchy changed during the pass.
   const uint64_t builtAt = hierarchyVersion_;
   bool dropped = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
+  Component* const* items = list.data();
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
     if (c->*skip || !c->started_) continue;
     if (hierarchyVersion_ != builtAt && !c->IsActiveAndEnabled()) continue;
     call(*c);
-    if (c->*skip) dropped = true;
+    dropped |= c->*skip;
   }
   if (dropped) {
     auto left = [&](Component* c) { return c->*skip; };

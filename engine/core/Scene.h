@@ -173,6 +173,7 @@ class Scene {
   bool running_ = false;
   bool dead_ = false;
   bool hasDestroyed_ = false;
+  bool tearingDown_ = false;  // the destructor runs: components leave all at once
   // Bumped whenever activity or parenthood changes in any scene (one counter for
   // all, so an object moved between scenes never meets a matching stale number).
   static inline uint64_t hierarchyVersion_ = 1;

@@ -92,7 +92,9 @@ uint64_t TweenManager::Register(std::unique_ptr<TweenNode> node) {
   node->id = id;
   node->manager = this;
   node->lastNow = NowFor(node->timeKind);
+  node->liveIndex = live_.size();
   live_.push_back(std::move(node));
+  resting_.push_back(0);
   return id;
 }
 
@@ -126,10 +128,20 @@ void TweenManager::Compact() {
       p.reset();
       continue;
     }
-    if (w != r) live_[w] = std::move(p);
+    if (w != r) {
+      live_[w] = std::move(p);
+      resting_[w] = resting_[r];
+      live_[w]->liveIndex = w;
+    }
     ++w;
   }
   live_.resize(w);
+  resting_.resize(w);
+}
+
+void TweenManager::Wake(TweenNode* node) {
+  if (node->parent || node->liveIndex >= live_.size() || live_[node->liveIndex].get() != node) return;
+  resting_[node->liveIndex] = 0;
 }
 
 void TweenManager::Update(const FrameClock& clock) {
@@ -142,12 +154,14 @@ void TweenManager::Update(const FrameClock& clock) {
   ++depth_;
   const size_t count = live_.size();  // tweens made during this Update wait for the next one
   for (size_t i = 0; i < count; ++i) {
+    if (resting_[i]) continue;
     TweenNode* t = live_[i].get();
     if (!t || t->killed) continue;
     if (t->paused || t->complete) {
       // Resting (a kept tween played to its end, or paused): when it moves again
       // it starts from that frame's delta, as if it had been followed all along.
       t->lastNow = std::numeric_limits<double>::quiet_NaN();
+      resting_[i] = 1;
       continue;
     }
     const double now = clock.Now(t->timeKind);
@@ -198,6 +212,7 @@ void TweenManager::Settle(TweenNode* t) {
       t->played = 0;
       t->paused = false;
       --t->busy;
+      Wake(t);
       continue;
     }
     if (t->pendingComplete) {
@@ -254,6 +269,7 @@ void TweenManager::RestartRoot(TweenNode* t) {
   t->played = 0;
   t->paused = false;
   --t->busy;
+  Wake(t);
   Settle(t);
   --depth_;
 }
@@ -496,6 +512,7 @@ int TweenManager::Play(const void* target) {
   for (auto& p : live_) {
     if (!p || p->killed || p->target != target) continue;
     p->paused = false;
+    Wake(p.get());
     ++hits;
   }
   return hits;
@@ -592,6 +609,7 @@ Self TweenControls<Self>::SetUpdate(TimeKind kind) const {
   if (IsTopLevel(n, "SetUpdate")) {
     n->timeKind = kind;
     n->lastNow = manager_->NowFor(kind);
+    manager_->Wake(n);  // its clock was set: the next Update sees it as it is
   }
   return Me();
 }
@@ -672,7 +690,10 @@ void TweenControls<Self>::Pause() const {
 template <class Self>
 void TweenControls<Self>::Play() const {
   TweenNode* n = Node();
-  if (IsTopLevel(n, "Play")) n->paused = false;
+  if (IsTopLevel(n, "Play")) {
+    n->paused = false;
+    manager_->Wake(n);
+  }
 }
 
 template <class Self>

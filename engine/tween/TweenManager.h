@@ -139,12 +139,19 @@ class TweenManager {
   void MarkKilled(detail::TweenNode* node);
   bool AddToSequence(detail::SequenceNode* seq, const Tween& child, int mode, double at);
   void Compact();
+  // A resting top-level tween (paused or complete) may move again: the next
+  // Update looks at it.
+  void Wake(detail::TweenNode* node);
   void ReleaseSlot(uint64_t id);
   void ReleaseTree(detail::TweenNode* node);
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<std::unique_ptr<detail::TweenNode>> live_;  // top level, in order of making
+  // Beside each live_ entry: 1 once Update found it resting (paused or
+  // complete, its clock reset), so later Updates pass it by without touching
+  // it, until something that can make it move again wakes it.
+  std::vector<uint8_t> resting_;
   const FrameClock* clock_ = nullptr;
   int depth_ = 0;  // > 0 while tween code (and so possibly a callback) runs
   bool dirty_ = false;

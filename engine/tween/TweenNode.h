@@ -68,6 +68,7 @@ class TweenNode {
   double played = 0;  // top level: seconds run, delay included
   double lastNow = std::numeric_limits<double>::quiet_NaN();
   int64_t inheritedIncrement = 0;  // loops added by enclosing incremental sequences
+  size_t liveIndex = 0;  // top level: its place in the manager's list
 
   // Top level only: re-entrancy guards for calls made from the tween's own callbacks.
   int busy = 0;

@@ -161,16 +161,55 @@ void DrawText(const Text& t, Rect r, Color c, float scale, const OverlayDrawers&
   }
 }
 
+// Whether nothing of the graphic can reach the screen (the element shop's strip
+// waiting below it, rows scrolled far out): such graphics are not turned into
+// commands at all. The margin covers a turned picture's corners and a text
+// line wider or taller than its rectangle.
+bool FarOffScreen(const Rect& r, const Graphic* g, float scale, const Screen& screen) {
+  float margin = 0.5f * (std::fabs(r.w) + std::fabs(r.h)) + 2;
+  if (auto* t = dynamic_cast<const Text*>(g)) margin += std::fabs(r.w) + 8 * std::fabs(t->fontSize * scale);
+  if (!std::isfinite(margin) || !std::isfinite(r.x) || !std::isfinite(r.y)) return false;
+  return r.x + r.w + margin < 0 || r.y + r.h + margin < 0 || r.x - margin > float(screen.width) ||
+         r.y - margin > float(screen.height);
+}
+
 }  // namespace
+
+const std::vector<UiSystem::DrawEntry>& UiSystem::DrawEntries() const {
+  const std::vector<Graphic*>& graphics = CachedDrawList();
+  if (drawEntriesVersion_ == drawCacheVersion_) return drawEntries_;
+  // What each graphic needs that only a change of the UI's hierarchy moves: its
+  // rectangle, its kind and the scroll views it lies in (innermost first).
+  drawEntries_.clear();
+  drawClips_.clear();
+  for (Graphic* g : graphics) {
+    DrawEntry e;
+    e.graphic = g;
+    e.rect = g->gameObject().GetComponent<RectTransform>();
+    e.image = dynamic_cast<Image*>(g);
+    e.text = e.image ? nullptr : dynamic_cast<Text*>(g);
+    e.clipsBegin = e.clipsEnd = uint32_t(drawClips_.size());
+    for (GameObject* p = g->gameObject().parent(); p; p = p->parent())
+      if (auto* sr = p->GetComponent<ScrollRect>())
+        if (auto* vrt = sr->gameObject().GetComponent<RectTransform>()) drawClips_.push_back(vrt);
+    e.clipsEnd = uint32_t(drawClips_.size());
+    if (e.rect) drawEntries_.push_back(e);
+  }
+  drawEntriesVersion_ = drawCacheVersion_;
+  return drawEntries_;
+}
 
 void UiSystem::Draw(DrawList& list) const {
   RectTransform::LayoutScope layout;
-  std::vector<Graphic*> graphics;
-  CollectDrawList(graphics);
   const OverlayDrawers& measure = engine().overlays;
-  for (Graphic* g : graphics) {
-    auto* rt = g->gameObject().GetComponent<RectTransform>();
-    if (!rt) continue;
+  const Screen& screen = engine().screen;
+  for (const DrawEntry& e : DrawEntries()) {
+    Graphic* g = e.graphic;
+    RectTransform* rt = e.rect;
+    if (!e.image && !e.text) continue;
+    Rect r = rt->ScreenRect();
+    // Far off the screen (a picture's reach does not depend on its scale).
+    if (e.image && FarOffScreen(r, g, 1, screen)) continue;
     Color c = g->EffectiveColor();
     if (c.a <= 0.001f) continue;
     Canvas* canvas = rt->GetCanvas();
@@ -182,20 +221,14 @@ void UiSystem::Draw(DrawList& list) const {
     const Vector3& own = rt->gameObject().transform.localScale;
     const float widget = std::fabs(parents.y * own.y);
     if (widget > 0 && std::isfinite(widget)) scale *= widget;
-    Rect r = rt->ScreenRect();
+    if (e.text && FarOffScreen(r, g, scale, screen)) continue;
     // Clip to every scroll view this graphic lies in (not the view's own picture).
-    int clips = 0;
-    for (GameObject* p = g->gameObject().parent(); p; p = p->parent())
-      if (auto* sr = p->GetComponent<ScrollRect>())
-        if (auto* vrt = sr->gameObject().GetComponent<RectTransform>()) {
-          list.PushClip(vrt->ScreenRect());
-          ++clips;
-        }
-    if (auto* img = dynamic_cast<Image*>(g))
-      DrawImage(*img, r, c, scale, list);
-    else if (auto* txt = dynamic_cast<Text*>(g))
-      DrawText(*txt, r, c, scale, measure, list);
-    for (int i = 0; i < clips; ++i) list.PopClip();
+    for (uint32_t i = e.clipsBegin; i < e.clipsEnd; ++i) list.PushClip(drawClips_[i]->ScreenRect());
+    if (e.image)
+      DrawImage(*e.image, r, c, scale, list);
+    else
+      DrawText(*e.text, r, c, scale, measure, list);
+    for (uint32_t i = e.clipsBegin; i < e.clipsEnd; ++i) list.PopClip();
   }
 }
 

@@ -4,6 +4,7 @@
 // field), presses and clicks Selectables, drags scroll views, and moves the
 // keyboard selection along the navigation links (arrows, Enter). It also gives
 // the backends the widgets in drawing order.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +15,9 @@ namespace eng {
 
 class Canvas;
 class Graphic;
+class Image;
+class RectTransform;
+class Text;
 class Selectable;
 class ScrollRect;
 
@@ -45,6 +49,18 @@ class UiSystem : public Component, public IUiInputLayer {
   mutable std::vector<Graphic*> drawCache_;
   mutable uint64_t drawCacheVersion_ = 0;
   const std::vector<Graphic*>& CachedDrawList() const;
+  // The drawing list with what each graphic's drawing needs, kept with it.
+  struct DrawEntry {
+    Graphic* graphic = nullptr;
+    RectTransform* rect = nullptr;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    uint32_t clipsBegin = 0, clipsEnd = 0;  // its scroll views in drawClips_
+  };
+  const std::vector<DrawEntry>& DrawEntries() const;
+  mutable std::vector<DrawEntry> drawEntries_;
+  mutable std::vector<RectTransform*> drawClips_;
+  mutable uint64_t drawEntriesVersion_ = 0;
   mutable Graphic* pressHit_ = nullptr;
   long pressFrame_ = -1;
   mutable uint64_t pressUiVersion_ = 0;

@@ -195,6 +195,8 @@ int32_t FieldData::GetNumberOfCells() const {
 }
 
 int32_t FieldData::GetNumberOfCellsOfType(CellType type) const {
+  const auto kind = static_cast<size_t>(type);
+  if (kind < kCellTypes) return Tally().ofType[kind];
   int32_t n = 0;
   ForEachCell([&](const Cell& c) {
     if (c.type == type) ++n;
@@ -202,16 +204,20 @@ int32_t FieldData::GetNumberOfCellsOfType(CellType type) const {
   return n;
 }
 
-int32_t FieldData::FreeCellCount() const {
+const FieldData::CellTally& FieldData::Tally() const {
   const Grid* grid = Rows ? &*Rows : nullptr;
-  if (freeCount_.version == CellVersion() && freeCount_.grid == grid) return freeCount_.count;
-  int32_t count = 0;
+  if (tally_.version == CellVersion() && tally_.grid == grid) return tally_;
+  CellTally t{CellVersion(), grid};
   ForEachCell([&](const Cell& c) {
-    if (c.IsFree()) ++count;
+    if (c.IsFree()) ++t.free;
+    const auto kind = static_cast<size_t>(static_cast<CellType>(c.type));
+    if (kind < kCellTypes) ++t.ofType[kind];
   });
-  freeCount_ = {CellVersion(), grid, count};
-  return count;
+  tally_ = t;
+  return tally_;
 }
+
+int32_t FieldData::FreeCellCount() const { return Tally().free; }
 
 Cell* FieldData::GetRandomFreeCell() {
   const int32_t count = FreeCellCount();

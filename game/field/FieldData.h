@@ -79,6 +79,7 @@ class FieldData {
   bool LastColumnComplete() const;
   bool LastRowComplete() const;
   int32_t GetNumberOfCells() const;  // neither PayCell nor Invisible
+  // Kept like the free cells (the tile price asks for it every frame).
   int32_t GetNumberOfCellsOfType(CellType type) const;
   bool HasFreeCell() const { return FreeCellCount() > 0; }
   // How many cells are free. Counted again only after a cell changed (CellVersion),
@@ -128,13 +129,17 @@ class FieldData {
   // Repeating sweep calls of columns 1 .. W-1 (column 0 is paid by the tick itself).
   std::vector<eng::TimerHandle> sweepTimers_;
   int32_t sweepWidth_ = -1;
-  // The free cells as last counted, and the cell version and grid they were counted at.
-  struct FreeCount {
+  // The free cells and the cells of each type as last counted, and the cell
+  // version and grid they were counted at.
+  static constexpr size_t kCellTypes = 5;
+  struct CellTally {
     uint64_t version = 0;
     const Grid* grid = nullptr;
-    int32_t count = 0;
+    int32_t free = 0;
+    int32_t ofType[kCellTypes] = {};
   };
-  mutable FreeCount freeCount_;
+  mutable CellTally tally_;
+  const CellTally& Tally() const;
   // GetNextCellPosition as last worked out, with the cell version and grid it holds for.
   struct NextCell {
     uint64_t version = 0;

@@ -37,14 +37,20 @@ void ButtonFace::Awake() {
   Refresh();
 }
 
-void ButtonFace::LateUpdate() { Refresh(); }
+ButtonFace::State ButtonFace::StateNow() const {
+  if (button && !button->interactable) return State::Disabled;
+  if (button && button->IsPressed()) return State::Held;
+  return State::Rest;
+}
+
+// Asked every frame by thirty-odd buttons: the look is only put together again
+// when the state moved.
+void ButtonFace::LateUpdate() {
+  if (!shown_ || StateNow() != state_) Refresh();
+}
 
 void ButtonFace::Refresh() {
-  State now = State::Rest;
-  if (button && !button->interactable)
-    now = State::Disabled;
-  else if (button && button->IsPressed())
-    now = State::Held;
+  const State now = StateNow();
   if (shown_ && now == state_) return;
   shown_ = true;
   state_ = now;

@@ -44,6 +44,7 @@ class ButtonFace : public eng::Component {
   void Refresh();
 
  private:
+  State StateNow() const;
   State state_ = State::Rest;
   bool shown_ = false;
   float labelRestY_ = 0;

@@ -622,6 +622,71 @@ TEST_F(SdlBackendTest, StretchedPicturesKeptAtTheirDrawnSizeLookAsStretchedCopie
 // things that move far apart, a pop-up that comes and goes and a sprite that
 // changes size. After every step the picture on the screen (drawn in parts)
 // is the one a full drawing makes.
+TEST_F(SdlBackendTest, AWholeScreenSeaFromTheDiskCacheGoesStraightIntoTheBackdropAndLooksTheSame) {
+  // Two halves and a corner mark: a sea put in the wrong place or order shows.
+  fs::create_directories(assets / "test");
+  std::ofstream(assets / "test/sea.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"160\" viewBox=\"0 0 90 160\">"
+         "<rect width=\"90\" height=\"80\" fill=\"#3080c0\"/><rect y=\"80\" width=\"90\" height=\"80\" "
+         "fill=\"#104060\"/><rect width=\"10\" height=\"10\" fill=\"#ffff00\"/></svg>";
+  auto build = [](Scene& s) {
+    auto& sea = s.CreateObject("Sea").AddComponent<SpriteRenderer>();
+    sea.sprite = "test/sea";
+    sea.size = {5.625f, 10};  // exactly the 720 x 1280 screen at 128 pixels a unit
+    sea.sortingOrder = -100;
+    sea.backdrop = true;
+    auto& ground = s.CreateObject("Ground").AddComponent<Tilemap>();
+    ground.sortingOrder = -5;
+    ground.backdrop = true;
+    ground.SetTile({0, 2, 0}, "test/red");
+    s.CreateObject("Thing").AddComponent<SpriteRenderer>().sprite = "test/white";
+    for (float size : {1.f, 1.01f}) {  // one picture at two sizes a pixel apart
+      auto& o = s.CreateObject("Twin");
+      o.transform.localPosition = {size > 1 ? 1.5f : -1.5f, -2, 0};
+      auto& twin = o.AddComponent<SpriteRenderer>();
+      twin.sprite = "test/green";
+      twin.size = {size, size};
+    }
+  };
+  auto readAll = [&] {
+    std::vector<Uint8> px(720 * 1280 * 3);
+    EXPECT_EQ(SDL_RenderReadPixels(backend->renderer(), nullptr, SDL_PIXELFORMAT_RGB24, px.data(), 720 * 3), 0);
+    return px;
+  };
+  SdlBackendOptions options;
+  options.pictureCache = assets / "cache";
+  auto run = [&](bool compose) {
+    if (backend) {
+      backend->Shutdown(engine);
+      engine.scenes.UnloadCurrent();
+      backend.reset();
+    }
+    Open(build, options);
+    backend->SetComposeBackdrop(compose);
+    Frame();
+    return readAll();
+  };
+  run(true);  // fills the cache
+  EXPECT_EQ(backend->lastDrawStats().standIns, 1) << "the second size waits a frame to be rasterised";
+  Frame();
+  const std::vector<Uint8> layered = run(false);
+  EXPECT_EQ(backend->lastDrawStats().standIns, 0) << "sizes the disk cache holds are made at once";
+  EXPECT_EQ(backend->pictures()->stats().into, 0);
+  const std::vector<Uint8> composed = run(true);
+  EXPECT_TRUE(backend->backdropComposed()) << "the first screen is composed at once";
+  EXPECT_EQ(backend->pictures()->stats().into, 1) << "the sea went straight into the backdrop";
+  EXPECT_TRUE(composed == layered) << "and looks as drawn layer by layer";
+  ExpectNear(PixelPx(2, 2), {255, 255, 0}, 2, "the sea's corner mark, top left");
+  ExpectNear(PixelPx(600, 1200), {0x10, 0x40, 0x60}, 2, "the sea's lower half");
+
+  // A damaged cached sea is drawn the usual way, the same.
+  for (auto& f : fs::directory_iterator(assets / "cache"))
+    if (f.path().filename().string().find("_720x1280.px") != std::string::npos)
+      fs::resize_file(f.path(), fs::file_size(f.path()) - 3);
+  EXPECT_TRUE(run(true) == layered);
+  EXPECT_EQ(backend->pictures()->stats().into, 0);
+}
+
 TEST_F(SdlBackendTest, ChangesFarApartAreDrawnAsSeparateRectanglesOverTheComposedBackdrop) {
   WriteSvg(assets / "test/blue.svg", "#2040a0");
   WriteSvg(assets / "test/dark.svg", "#102030");

@@ -771,6 +771,108 @@ TEST_F(TweenTest, RestartWithoutAutoKill) {
   EXPECT_FALSE(t.IsActive());
 }
 
+// Update passes resting tweens (paused, or complete and kept) by without
+// looking at them until something wakes them: every way a resting tween can
+// move again must reach it, and it then moves by that frame's time as if it had
+// been followed all along.
+TEST(TweenRestTest, EveryWayOfMovingAgainWakesARestingTween) {
+  struct World {
+    FrameClock clock;
+    TweenManager tm{clock};
+    float x = 0;
+    Tween t, other;
+    void Frame() {
+      clock.Advance(0.25);
+      tm.Update(clock);
+    }
+    void Frames(int n) {
+      for (int i = 0; i < n; ++i) Frame();
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(World&)> play;  // from the start to the frame that must move it again
+    float expected;
+  };
+  auto make = [](World& w) {
+    w.t = w.tm.To([&w] { return w.x; }, [&w](float v) { w.x = v; }, 1.0f, 1.0f)
+              .SetEase(EaseType::Linear)
+              .SetAutoKill(false)
+              .SetTarget(&w.x);
+  };
+  const std::vector<Case> cases = {
+      {"paused, then played by its handle",
+       [&](World& w) {
+         make(w);
+         w.Frame();
+         w.t.Pause();
+         w.Frames(3);
+         w.t.Play();
+         w.Frame();
+       },
+       0.5f},
+      {"paused, then played by its target",
+       [&](World& w) {
+         make(w);
+         w.Frame();
+         w.t.Pause();
+         w.Frames(3);
+         EXPECT_EQ(w.tm.Play(&w.x), 1);
+         w.Frame();
+       },
+       0.5f},
+      {"complete, then restarted",
+       [&](World& w) {
+         make(w);
+         w.Frames(4);
+         EXPECT_TRUE(w.t.IsComplete());
+         w.Frames(3);
+         w.t.Restart();
+         w.Frame();
+       },
+       0.25f},
+      {"paused, then restarted",
+       [&](World& w) {
+         make(w);
+         w.Frames(2);
+         w.t.Pause();
+         w.Frames(3);
+         w.t.Restart();
+         w.Frame();
+       },
+       0.25f},
+      {"paused while a tween before it dies and the list closes up",
+       [&](World& w) {
+         w.other = w.tm.Wait(10);
+         make(w);
+         w.Frame();
+         w.t.Pause();
+         w.Frames(2);
+         w.other.Kill();
+         w.Frames(2);
+         w.t.Play();
+         w.Frame();
+       },
+       0.5f},
+      {"played from the callback of a tween before it, in the same frame",
+       [&](World& w) {
+         w.other = w.tm.Wait(1.0f).OnComplete([&w] { w.t.Play(); });
+         make(w);
+         w.Frame();
+         w.t.Pause();
+         w.Frames(3);  // the wait ends in the third frame and plays it
+       },
+       0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    c.play(w);
+    EXPECT_FLOAT_EQ(w.x, c.expected);
+    EXPECT_TRUE(w.t.IsPlaying() || w.t.IsComplete());
+  }
+}
+
 TEST_F(TweenTest, StaleHandlesAreInert) {
   Value x, y;
   Tween old = tm.To(x.get(), x.set(), 1.0f, 0.25f);

@@ -827,3 +827,62 @@ TEST(UiBeforeTheFirstSceneTest, ACanvasUnderASwitchedOffObjectIsNotDrawn) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Graphics nothing of which can reach the screen are not turned into commands
+// (the element shop's strip waits below it); anything that can show, even a
+// turned corner or a text line wider than its rectangle, is, and a graphic
+// coming back onto the screen is drawn again.
+TEST_F(UiTest, GraphicsFarOffTheScreenMakeNoCommandsAndComeBackWhenTheyCanShow) {
+  struct Case {
+    const char* what;
+    bool text;
+    Vector2 anchor, size, position;
+    float rotation;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"a picture far below", false, {0.5f, 0}, {100, 100}, {0, -2000}, 0, false},
+      {"a picture far to the left", false, {0, 0.5f}, {100, 100}, {-1500, 0}, 0, false},
+      {"a picture half in", false, {0.5f, 0}, {100, 100}, {0, 0}, 0, true},
+      {"a picture just past the edge, turned into it", false, {0.5f, 0}, {200, 200}, {0, -105}, 45, true},
+      {"a text line wider than its box, reaching in", true, {1, 0.5f}, {40, 40}, {100, 0}, 0, true},
+      {"a text far below", true, {0.5f, 0}, {200, 40}, {0, -3000}, 0, false},
+  };
+  std::vector<std::pair<GameObject*, Case>> made;
+  std::vector<std::string> shown;  // what its command carries: the picture, or the text (one word)
+  for (const Case& c : cases) {
+    shown.push_back(c.text ? "ReachingFarIntoTheScreen" + std::to_string(shown.size()) : std::string(c.what));
+    auto& o = canvasObject->CreateChild(c.what);
+    o.AddComponent<RectTransform>().SetAnchoredBox(c.anchor, c.size, c.position);
+    o.transform.localRotation = c.rotation;
+    if (c.text) {
+      auto& t = o.AddComponent<Text>();
+      t.SetText(shown.back());
+      t.wrap = false;
+      t.fontSize = 30;
+    } else {
+      o.AddComponent<Image>().sprite = c.what;
+    }
+    made.push_back({&o, c});
+  }
+  auto drawnNow = [&](const std::string& what) {
+    DrawList list;
+    engine.overlays.Run(list);
+    for (const auto& cmd : list.commands())
+      if (cmd.resource == what) return true;
+    return false;
+  };
+  for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(drawnNow(shown[i]), made[i].second.drawn) << made[i].second.what;
+  for (size_t i = 0; i < made.size(); ++i) {
+    auto* rt = made[i].first->GetComponent<RectTransform>();
+    rt->anchoredPosition = {0, 0};
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    EXPECT_TRUE(drawnNow(shown[i])) << made[i].second.what << " moved onto the screen";
+  }
+}
+
+}  // namespace
+}  // namespace eng

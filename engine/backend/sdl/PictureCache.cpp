@@ -123,15 +123,12 @@ fs::path PictureCache::FileOf(uint64_t source, int w, int h) const {
   return dir_ / name;
 }
 
-SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th,
-                                bool& opaque, int* sourceW, int* sourceH) const {
-  opaque = false;
-  if (!usable_) return nullptr;
-  const fs::path file = FileOf(source, w, h);
+namespace {
+// The header and packets of the picture of `source` asked for at w x h; false
+// when there is none or its header does not fit its file.
+bool ReadEntry(const fs::path& file, uint64_t source, int w, int h, Header& hd, std::vector<Uint8>& packets) {
   FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return nullptr;
-  Header hd{};
-  std::vector<Uint8> packets;
+  if (!f) return false;
   std::error_code ec;
   bool ok = std::fread(&hd, sizeof hd, 1, f) == 1 && std::memcmp(hd.magic, kMagic, 4) == 0 &&
             hd.version == kVersion && hd.source == source && hd.askedW == w && hd.askedH == h && hd.w > 0 &&
@@ -141,7 +138,49 @@ SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, 
     ok = hd.payload == 0 || std::fread(packets.data(), hd.payload, 1, f) == 1;
   }
   std::fclose(f);
-  if (!ok) return nullptr;
+  return ok;
+}
+}  // namespace
+
+bool PictureCache::LoadInto(SDL_Texture* target, uint64_t source, int w, int h) const {
+  if (!usable_ || !target) return false;
+  Header hd{};
+  std::vector<Uint8> packets;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0 || tw != w || th != h) return false;
+  if (!ReadEntry(FileOf(source, w, h), source, w, h, hd, packets) || hd.w != w || hd.h != h || hd.opaque != 1)
+    return false;
+  // ARGB8888 and XRGB8888 lay their colours out alike (an opaque picture's alpha is not needed).
+  const bool same = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  std::vector<Uint32> band(size_t(w) * kBand);
+  std::vector<Uint8> converted(same ? 0 : size_t(w) * kBand * size_t(bytes));
+  const Uint8* in = packets.data();
+  const Uint8* end = in + packets.size();
+  bool ok = true;
+  for (int y = 0; y < h && ok; y += kBand) {
+    int rows = std::min(kBand, h - y);
+    SDL_Rect r{0, y, w, rows};
+    ok = Unpack(in, end, band.data(), size_t(w) * rows);
+    if (ok && !same)
+      ok = SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_ARGB8888, band.data(), w * 4, format, converted.data(),
+                             w * bytes) == 0;
+    if (ok)
+      ok = same ? SDL_UpdateTexture(target, &r, band.data(), w * 4) == 0
+                : SDL_UpdateTexture(target, &r, converted.data(), w * bytes) == 0;
+  }
+  return ok && in == end;
+}
+
+SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th,
+                                bool& opaque, int* sourceW, int* sourceH) const {
+  opaque = false;
+  if (!usable_) return nullptr;
+  Header hd{};
+  std::vector<Uint8> packets;
+  if (!ReadEntry(FileOf(source, w, h), source, w, h, hd, packets)) return nullptr;
+  bool ok = true;
   const Uint8* in = packets.data();
   const Uint8* end = in + packets.size();
   // The software renderer's texture is plain memory: the pixels are unpacked

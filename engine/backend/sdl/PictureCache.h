@@ -33,6 +33,10 @@ class PictureCache {
   // get the size of what it was made from, as stored.
   SDL_Texture* Load(SDL_Renderer* renderer, uint64_t source, int w, int h, int& tw, int& th, bool& opaque,
                     int* sourceW = nullptr, int* sourceH = nullptr) const;
+  // Writes the picture of `source` asked for at w x h into `target`, a texture
+  // of exactly that size, when it is cached at that size and fully opaque; false
+  // otherwise (`target` may then hold part of it). No texture of it is made.
+  bool LoadInto(SDL_Texture* target, uint64_t source, int w, int h) const;
   // Keeps `picture` (any format) as the picture of `source` asked for at w x h,
   // with the size of what it was made from (0 when that does not matter).
   void Store(uint64_t source, int w, int h, SDL_Surface* picture, int sourceW = 0, int sourceH = 0);

@@ -794,8 +794,10 @@ void SdlBackend::PlanBackdrop(Engine& engine) {
   backdropCount_ = n;
   uint64_t k = key.h;
   if (!(backdrop_ && k == backdropKey_)) {
-    // Composed only once it has held for a frame: a gliding camera draws layer by layer.
-    bool held = k == heldBackdropKey_;
+    // Composed only once it has held for a frame: a gliding camera draws layer by
+    // layer. The first of a run is composed at once (the first screen stands
+    // still), so that its still layers are never made as textures of their own.
+    bool held = k == heldBackdropKey_ || backdropCompositions_ == 0;
     heldBackdropKey_ = k;
     if (!held) return;
     backdropKey_ = ComposeBackdrop(engine.screen.width, engine.screen.height) ? k : 0;
@@ -820,6 +822,13 @@ bool SdlBackend::ComposeBackdrop(int w, int h) {
     backdropW_ = w;
     backdropH_ = h;
   }
+  // A still first layer covering the whole backdrop at its own size (the sea
+  // behind the field) is written in straight from the picture cache, before the
+  // backdrop is the target: no texture of it is made (nor its memory held).
+  size_t from = 0;
+  if (backdropCount_ > 0 && !backdropLive_[0] && CoversWhole(quads_[0], w, h) &&
+      pictures_->PictureInto(quads_[0].resource, w, h, backdrop_))
+    from = 1;
   if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
     Log::Error(std::string("SDL BACKEND: cannot draw the backdrop (") + SDL_GetError() + "); it is drawn layer by layer");
     backdropFailed_ = true;
@@ -827,10 +836,12 @@ bool SdlBackend::ComposeBackdrop(int w, int h) {
     return false;
   }
   SetClip(nullptr);
-  SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
-  Clear();
+  if (from == 0) {
+    SDL_SetRenderDrawColor(renderer_, Byte(clearColor_.r), Byte(clearColor_.g), Byte(clearColor_.b), 255);
+    Clear();
+  }
   size_t standIns = redo_.size();
-  for (size_t i = 0; i < backdropCount_; ++i)
+  for (size_t i = from; i < backdropCount_; ++i)
     if (!backdropLive_[i] && !Culled(i, nullptr)) DrawQuad(quads_[i], i);
   SDL_SetRenderTarget(renderer_, nullptr);
   SetClip(nullptr);
@@ -839,6 +850,12 @@ bool SdlBackend::ComposeBackdrop(int w, int h) {
   bool exact = redo_.size() == standIns;
   if (!exact) heldBackdropKey_ = 0;
   return exact;
+}
+
+bool SdlBackend::CoversWhole(const WorldQuad& q, int w, int h) {
+  SDL_Rect r = RoundRect(q.x0, q.y0, q.x1, q.y1);
+  return r.x == 0 && r.y == 0 && r.w == w && r.h == h && q.angle == 0 && !q.flipX && !q.flipY &&
+         Byte(q.color.r) == 255 && Byte(q.color.g) == 255 && Byte(q.color.b) == 255 && Byte(q.color.a) == 255;
 }
 
 void SdlBackend::DropBackdrop() {

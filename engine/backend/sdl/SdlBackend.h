@@ -156,6 +156,8 @@ class SdlBackend final : public IBackend {
   // (composing it when it has held still), after BuildItems.
   void PlanBackdrop(Engine& engine);
   bool ComposeBackdrop(int w, int h);
+  // Whether `q` is drawn unturned, untinted and exactly over a w x h picture at 0, 0.
+  static bool CoversWhole(const WorldQuad& q, int w, int h);
   void DropBackdrop();
   static SDL_Rect TextPlace(const DrawCommand& c, const SDL_Rect& r, int tw, int th);
   // `opaque`: the texture is known to be opaque (else the pictures are asked).

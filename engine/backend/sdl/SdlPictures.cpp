@@ -23,7 +23,7 @@ constexpr int kEmojiPx = 109;               // the colour emoji font's bitmap st
 constexpr const char* kTextLook = "white blended 72dpi";  // how texts are drawn: part of their cached names
 constexpr size_t kSizesSaveEvery = 64;       // new measured sizes that are saved at once
 constexpr size_t kMostSizes = 8192;          // sizes kept on disk (past that they are measured afresh)
-constexpr uint64_t kYoungFrames = 600;       // texts drawn this early in a run are kept on disk
+constexpr uint64_t kYoungFrames = 600;       // a young run: its texts are kept on disk, cached sizes made at once
 
 // Numbers change (balances, timers): such a text is kept on disk only when a start shows it.
 bool HasDigit(std::string_view text) {
@@ -366,7 +366,7 @@ bool SdlPictures::DrawGlyph(Entry& e) {
   return true;
 }
 
-SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
+SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th, bool cachedOnly) {
   auto start = std::chrono::steady_clock::now();
   SDL_Surface* s = nullptr;
   bool owned = true;
@@ -391,6 +391,7 @@ SDL_Texture* SdlPictures::Make(Entry& e, int w, int h, int& tw, int& th) {
       return t;
     }
   }
+  if (cachedOnly) return nullptr;
   if (e.kind == Entry::Svg) {
     ImageLibrary* images = ImageLibrary::Get();
     SDL_RWops* rw = images ? SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())) : nullptr;
@@ -454,9 +455,16 @@ bool SdlPictures::Picture(std::string_view resource, int w, int h, Drawn& out) {
     if (s.w == w && s.h == h) found = &s;
   if (!found) {
     bool held = std::find(e.askedLast.begin(), e.askedLast.end(), size) != e.askedLast.end();
-    if (e.sizes.empty() || (held && makeMsThisFrame_ < kMakeBudgetMs)) {
+    // A size the disk cache holds is cheap to make: early in a run it is made at
+    // once (the first screen's tiles come at several sizes a pixel apart), and a
+    // size found missing is not looked for again.
+    bool cheap = !held && cache_ && frame_ <= kYoungFrames && makeMsThisFrame_ < kMakeBudgetMs &&
+                 e.notCached.size() < 32 &&
+                 std::find(e.notCached.begin(), e.notCached.end(), size) == e.notCached.end();
+    if (e.sizes.empty() || cheap || (held && makeMsThisFrame_ < kMakeBudgetMs)) {
       int tw = 0, th = 0;
-      SDL_Texture* t = Make(e, w, h, tw, th);
+      SDL_Texture* t = Make(e, w, h, tw, th, cheap && !e.sizes.empty());
+      if (!t && cheap && !e.sizes.empty()) e.notCached.push_back(size);
       if (!t) {
         if (e.kind == Entry::Missing) return false;
       } else {
@@ -492,6 +500,17 @@ bool SdlPictures::Picture(std::string_view resource, int w, int h, Drawn& out) {
   best->lastUsed = frame_;
   out.texture = best->texture;
   ++standIns_;
+  return true;
+}
+
+bool SdlPictures::PictureInto(std::string_view resource, int w, int h, SDL_Texture* target) {
+  if (!cache_ || w <= 0 || h <= 0) return false;
+  Entry& e = Lookup(resource);
+  if (e.kind != Entry::Svg) return false;
+  for (const Sized& s : e.sizes)
+    if (s.w == w && s.h == h) return false;  // held already: drawing it is cheaper
+  if (!cache_->LoadInto(target, e.sourceHash, w, h)) return false;
+  ++into_;
   return true;
 }
 
@@ -699,6 +718,7 @@ SdlPictures::Stats SdlPictures::stats() const {
   st.glyphs = glyphs_;
   st.texts = textsDrawn_;
   st.measured = textsMeasured_;
+  st.into = into_;
   return st;
 }
 

@@ -58,6 +58,11 @@ class SdlPictures {
   // The texture to draw `resource` into a w x h pixel box; false when the picture
   // cannot be shown (missing file, no emoji font, a glyph the font lacks).
   bool Picture(std::string_view resource, int w, int h, Drawn& out);
+  // Writes the picture drawn at exactly w x h into `target` (a texture of that
+  // size) straight from the disk cache, when it is there and fully opaque and no
+  // texture of it at that size is held; false otherwise. Saves making a texture
+  // (and its memory) for a picture only ever drawn into another one.
+  bool PictureInto(std::string_view resource, int w, int h, SDL_Texture* target);
   // A white disc of `diameter` pixels with a soft edge.
   SDL_Texture* Disc(int diameter);
   // A white one-line text at `px` pixels; nullptr when there is no text font.
@@ -91,6 +96,7 @@ class SdlPictures {
     long glyphs = 0;      // emoji glyphs drawn with the font (not read from the disk cache)
     long texts = 0;       // texts drawn with the font (not read from the disk cache)
     long measured = 0;    // texts measured with the font (not known from the disk cache)
+    long into = 0;        // pictures written straight into another texture (PictureInto)
   };
   Stats stats() const;
 
@@ -110,11 +116,13 @@ class SdlPictures {
     int nativeW = 0, nativeH = 0;   // the glyph's size (known from the disk cache without drawing it)
     std::vector<Sized> sizes;
     std::vector<std::pair<int, int>> askedLast, askedNow;  // sizes asked in the last and this frame
+    std::vector<std::pair<int, int>> notCached;            // sizes the disk cache was found not to hold
     uint64_t askedFrame = 0;
   };
   Entry& Lookup(std::string_view resource);
   void LoadEntry(const std::string& resource, Entry& e);
-  SDL_Texture* Make(Entry& e, int w, int h, int& tw, int& th);
+  // `cachedOnly`: only from the disk cache (nullptr when it is not there).
+  SDL_Texture* Make(Entry& e, int w, int h, int& tw, int& th, bool cachedOnly = false);
   // Draws an emoji's glyph with the emoji font; false (and the entry missing) when it cannot.
   bool DrawGlyph(Entry& e);
   // What names the emoji font's glyphs in the disk cache: its file, size and time.
@@ -170,6 +178,7 @@ class SdlPictures {
   long glyphs_ = 0;
   long textsDrawn_ = 0;
   long textsMeasured_ = 0;
+  long into_ = 0;
   std::unique_ptr<PictureCache> cache_;
   std::unordered_set<SDL_Texture*> opaque_;
   void Forget(SDL_Texture* t);

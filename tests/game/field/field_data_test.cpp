@@ -155,14 +155,21 @@ TEST_F(FieldDataTest, RandomFreeCellWithOneOrNoFreeCell) {
   EXPECT_EQ(field->GetRandomFreeCell(), nullptr);
 }
 
-// The free-cell count is kept between questions: every way a cell changes must
-// reach it. Each step changes the field, then the kept count must equal a fresh
-// count over the cells.
+// The free-cell count and the cells of each type are kept between questions:
+// every way a cell changes must reach them. Each step changes the field, then
+// the kept counts must equal a fresh count over the cells.
 TEST_F(FieldDataTest, TheFreeCellCountFollowsEveryChangeOfTheCells) {
   auto counted = [&] {
     int n = 0;
     for (auto& row : *field->Rows)
       for (auto& c : row) n += c.IsFree() ? 1 : 0;
+    return n;
+  };
+  auto countedOfType = [&](CellType type) {
+    int n = 0;
+    if (field->Rows)
+      for (auto& row : *field->Rows)
+        for (auto& c : row) n += c.type == type ? 1 : 0;
     return n;
   };
   struct Step {
@@ -198,8 +205,11 @@ TEST_F(FieldDataTest, TheFreeCellCountFollowsEveryChangeOfTheCells) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     (void)field->GetNextCellPosition();  // kept too: it must follow the grid's shape
+    (void)field->GetNumberOfCellsOfType(CellType::Grass);
     step.change();
     EXPECT_EQ(field->FreeCellCount(), step.free);
+    for (CellType type : {CellType::Ground, CellType::Grass, CellType::Gold, CellType::PayCell, CellType::Invisible})
+      EXPECT_EQ(field->GetNumberOfCellsOfType(type), countedOfType(type)) << int(type);
     if (field->Rows) {
       EXPECT_EQ(field->FreeCellCount(), counted());
       FieldData fresh(nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -406,8 +406,8 @@ ScreenFigures MeasureScreen(const fs::path& seeded, const fs::path& tmp) {
     ++presented;
     const eng::SdlDrawStats& s = backend.lastDrawStats();
     if (std::getenv("QM_BENCH_FRAMES"))  // lists the idle frames on standard error
-      std::fprintf(stderr, "frame %d: %s, %d areas, %ld calls, %.3f Mpx\n", i, s.full ? "full" : "part", s.areas,
-                   s.calls, s.pixels / 1e6);
+      std::fprintf(stderr, "frame %d: %s, %d areas, %ld calls, %.3f Mpx, %d stand-ins, %.3f ms\n", i,
+                   s.full ? "full" : "part", s.areas, s.calls, s.pixels / 1e6, s.standIns, drawn.back());
     full += s.full ? 1 : 0;
     mpx += s.pixels / 1e6;
     drawCalls += s.calls;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -90,7 +91,7 @@ class Scene {
         r->Visit([&](GameObject& o) {
           if (o.destroyed()) return;
           for (auto& c : o.components())
-            if (auto* t = dynamic_cast<T*>(c.get())) items.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) items.push_back(t);
         });
       entry.version = componentsVersion_;
     }

@@ -2,10 +2,13 @@
 // The parts of the screen a frame must draw again: a few separate rectangles,
 // each covering changed places that lie together. Far-apart changes (an element
 // wobbling at each end of the field, a counter in the header) stay apart, so
-// the frame draws their pixels and not the whole box around them; rectangles
-// that overlap, or whose union costs no more pixels than the two, are merged,
-// so no pixel is drawn twice. Past `maxRects` the pair whose union wastes the
-// fewest pixels is merged. No SDL here: the window's backend fills one per frame.
+// the frame draws their pixels and not the whole box around them. A change that
+// meets a rectangle is merged with it when the box around both wastes little
+// (an element's old and new place, cells side by side); else only its part no
+// rectangle covers yet is added (labels overlapping one another over the field
+// do not make one box around the field). No pixel is drawn twice. Past
+// `maxRects` the pair whose union wastes the fewest pixels is merged. No SDL
+// here: the window's backend fills one per frame.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,7 +28,7 @@ struct PixelRect {
 
 class DirtyRegion {
  public:
-  static constexpr size_t kDefaultMaxRects = 12;
+  static constexpr size_t kDefaultMaxRects = 32;
 
   // Changes are kept inside `bounds` (the screen).
   explicit DirtyRegion(PixelRect bounds = {}, size_t maxRects = kDefaultMaxRects);
@@ -41,10 +44,15 @@ class DirtyRegion {
 
  private:
   void MergeInto(size_t keep, size_t drop);
+  // Adds a rectangle that overlaps none, joining those it makes one rectangle with.
+  void Place(PixelRect r);
+  // Adds a rectangle that swallows every one it overlaps or joins without waste.
+  void Absorb(PixelRect r);
 
   PixelRect bounds_;
   size_t maxRects_;
   std::vector<PixelRect> rects_;
+  std::vector<PixelRect> parts_, cut_;  // reused while adding
 };
 
 }  // namespace eng

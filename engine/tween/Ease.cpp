@@ -129,6 +129,7 @@ constexpr std::array<std::pair<EaseType, std::string_view>, 32> kNames{{
 float Ease(EaseType type, float t, float p1, float p2) {
   if (!(t > 0)) return 0.0f;  // also NaN
   if (t >= 1) return type == EaseType::Flash ? 0.0f : 1.0f;
+  if (type == EaseType::Linear) return t;  // the sequences' and punches' curve, asked every frame
   return static_cast<float>(Evaluate(type, static_cast<double>(t), p1, p2));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -29,7 +30,7 @@ void Gather(GameObject& o, bool isRoot, std::vector<Graphic*>& out) {
   if (!o.activeSelf() || o.destroyed()) return;
   if (!isRoot && o.GetComponent<Canvas>()) return;
   for (auto& comp : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back(g);
+    if (auto* g = ComponentAs<Graphic>(comp.get()); g && g->enabled()) out.push_back(g);
   for (size_t i = 0; i < o.children().size(); ++i) Gather(*o.children()[i], false, out);
 }
 

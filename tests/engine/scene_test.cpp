@@ -472,3 +472,43 @@ TEST_F(SceneTest, WhatADyingComponentAddsToItsObjectGoesWithIt) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Kinds for ComponentAs: a base kind, one derived from it, an unrelated one, and
+// one whose component part does not come first (its pointer moves in the cast).
+struct KindA : Component {
+  int a = 1;
+};
+struct KindB : KindA {
+  int b = 2;
+};
+struct KindC : Component {};
+struct Mixin {
+  virtual ~Mixin() = default;
+  double pad[3] = {};
+};
+struct KindD : Mixin, KindA {};
+
+TEST(ComponentAsTest, AnswersAsADynamicCastEveryTime) {
+  KindA a;
+  KindB b;
+  KindC c;
+  KindD d;
+  Component* all[] = {&a, &b, &c, &d};
+  for (int round = 0; round < 2; ++round) {  // the second round is answered from what was remembered
+    SCOPED_TRACE(round);
+    for (Component* x : all) {
+      EXPECT_EQ(ComponentAs<KindA>(x), dynamic_cast<KindA*>(x));
+      EXPECT_EQ(ComponentAs<KindB>(x), dynamic_cast<KindB*>(x));
+      EXPECT_EQ(ComponentAs<KindC>(x), dynamic_cast<KindC*>(x));
+      EXPECT_EQ(ComponentAs<KindD>(x), dynamic_cast<KindD*>(x));
+    }
+  }
+  EXPECT_EQ(ComponentAs<KindA>(static_cast<Component*>(&d))->a, 1);
+  EXPECT_EQ(ComponentAs<KindA>(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace eng

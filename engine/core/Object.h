@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Tracked.h"
 
 namespace eng {
 
@@ -72,10 +73,30 @@ class Component {
   bool skipLateUpdate_ = false;
 };
 
+// Where an object stands relative to its parent. Position and scale are
+// tracked: rectangles on the object remember their answer until they change.
 struct Transform {
-  Vector3 localPosition;
-  Vector3 localScale{1, 1, 1};
+  Transform() = default;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform& o) {
+    localPosition = o.localPosition;
+    localScale = o.localScale;
+    localRotation = o.localRotation;
+    return *this;
+  }
+
+  TrackedVector3 localPosition{tracker_, {}};
+  TrackedVector3 localScale{tracker_, {1, 1, 1}};
   float localRotation = 0;  // degrees about z
+
+  // Moves with every change of the position or the scale.
+  uint64_t Version() const { return tracker_.Version(); }
+  // A rectangle reads this transform: its changes move TrackOwner::LayoutWrites() from now on.
+  void FeedLayout() { tracker_.FeedLayout(); }
+  bool FeedsLayout() const { return tracker_.FeedsLayout(); }
+
+ private:
+  TrackOwner tracker_{false};
 };
 
 class GameObject {

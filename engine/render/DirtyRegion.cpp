@@ -5,28 +5,6 @@
 
 namespace eng {
 
-bool PixelRect::Intersects(const PixelRect& o) const { return !Intersection(o).Empty(); }
-
-bool PixelRect::Contains(const PixelRect& o) const {
-  return !Empty() && !o.Empty() && o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
-}
-
-PixelRect PixelRect::Intersection(const PixelRect& o) const {
-  if (Empty() || o.Empty()) return {};
-  int l = std::max(x, o.x), t = std::max(y, o.y);
-  int r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
-  if (r <= l || b <= t) return {};
-  return {l, t, r - l, b - t};
-}
-
-PixelRect PixelRect::Union(const PixelRect& o) const {
-  if (Empty()) return o;
-  if (o.Empty()) return *this;
-  int l = std::min(x, o.x), t = std::min(y, o.y);
-  int r = std::max(x + w, o.x + o.w), b = std::max(y + h, o.y + o.h);
-  return {l, t, r - l, b - t};
-}
-
 DirtyRegion::DirtyRegion(PixelRect bounds, size_t maxRects) : bounds_(bounds), maxRects_(std::max<size_t>(1, maxRects)) {}
 
 void DirtyRegion::Reset(PixelRect bounds) {
@@ -38,11 +16,6 @@ int64_t DirtyRegion::Area() const {
   int64_t a = 0;
   for (const PixelRect& r : rects_) a += r.Area();
   return a;
-}
-
-void DirtyRegion::MergeInto(size_t keep, size_t drop) {
-  rects_[keep] = rects_[keep].Union(rects_[drop]);
-  rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 namespace {
@@ -91,23 +64,32 @@ void DirtyRegion::Add(PixelRect r) {
     parts_.swap(cut_);
   }
   for (const PixelRect& p : parts_) Place(p);
-  // Too many: merge the pair whose union adds the fewest pixels, then let the
+  // Too many: merge the newest with the one whose union with it adds the
+  // fewest pixels (a look at each rectangle), or, when that box would waste
+  // more than the two hold, the pair over all that wastes least; then let the
   // result absorb what it now overlaps.
   while (rects_.size() > maxRects_) {
-    size_t bi = 0, bj = 1;
+    auto waste = [this](size_t i, size_t j) {
+      return rects_[i].Union(rects_[j]).Area() - rects_[i].Area() - rects_[j].Area();
+    };
+    size_t bi = rects_.size() - 1, bj = 0;
     int64_t best = std::numeric_limits<int64_t>::max();
-    for (size_t i = 0; i < rects_.size(); ++i)
-      for (size_t j = i + 1; j < rects_.size(); ++j) {
-        int64_t waste = rects_[i].Union(rects_[j]).Area() - rects_[i].Area() - rects_[j].Area();
-        if (waste < best) {
-          best = waste;
-          bi = i;
-          bj = j;
-        }
+    for (size_t j = 0; j < bi; ++j)
+      if (int64_t w = waste(bi, j); w < best) {
+        best = w;
+        bj = j;
       }
-    MergeInto(bi, bj);
-    PixelRect grown = rects_[bi];
-    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bi));
+    if (best > rects_[bi].Area() + rects_[bj].Area())
+      for (size_t i = 0; i < rects_.size(); ++i)
+        for (size_t j = i + 1; j < rects_.size(); ++j)
+          if (int64_t w = waste(i, j); w < best) {
+            best = w;
+            bi = i;
+            bj = j;
+          }
+    PixelRect grown = rects_[bi].Union(rects_[bj]);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(std::max(bi, bj)));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(std::min(bi, bj)));
     Absorb(grown);
   }
 }

@@ -7,8 +7,10 @@
 // (an element's old and new place, cells side by side); else only its part no
 // rectangle covers yet is added (labels overlapping one another over the field
 // do not make one box around the field). No pixel is drawn twice. Past
-// `maxRects` the pair whose union wastes the fewest pixels is merged. No SDL
-// here: the window's backend fills one per frame.
+// `maxRects` the newest is merged with the one whose union with it wastes the
+// fewest pixels (or, when that wastes much, the pair over all wasting least). No SDL
+// here: the window's backend fills one per frame. A change mostly costs a look
+// at each rectangle (hundreds are added in a frame of rising labels).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,12 +21,31 @@ struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool Empty() const { return w <= 0 || h <= 0; }
   int64_t Area() const { return Empty() ? 0 : int64_t(w) * h; }
-  bool Intersects(const PixelRect& o) const;
-  bool Contains(const PixelRect& o) const;
+  bool Intersects(const PixelRect& o) const {
+    return !Empty() && !o.Empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+  bool Contains(const PixelRect& o) const {
+    return !Empty() && !o.Empty() && o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
+  }
   PixelRect Intersection(const PixelRect& o) const;  // empty when they do not meet
   PixelRect Union(const PixelRect& o) const;         // the box around both
   bool operator==(const PixelRect&) const = default;
 };
+
+inline PixelRect PixelRect::Intersection(const PixelRect& o) const {
+  if (!Intersects(o)) return {};
+  int l = x > o.x ? x : o.x, t = y > o.y ? y : o.y;
+  int r = x + w < o.x + o.w ? x + w : o.x + o.w, b = y + h < o.y + o.h ? y + h : o.y + o.h;
+  return {l, t, r - l, b - t};
+}
+
+inline PixelRect PixelRect::Union(const PixelRect& o) const {
+  if (Empty()) return o;
+  if (o.Empty()) return *this;
+  int l = x < o.x ? x : o.x, t = y < o.y ? y : o.y;
+  int r = x + w > o.x + o.w ? x + w : o.x + o.w, b = y + h > o.y + o.h ? y + h : o.y + o.h;
+  return {l, t, r - l, b - t};
+}
 
 class DirtyRegion {
  public:
@@ -43,7 +64,6 @@ class DirtyRegion {
   int64_t Area() const;
 
  private:
-  void MergeInto(size_t keep, size_t drop);
   // Adds a rectangle that overlaps none, joining those it makes one rectangle with.
   void Place(PixelRect r);
   // Adds a rectangle that swallows every one it overlaps or joins without waste.

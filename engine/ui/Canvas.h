@@ -10,13 +10,14 @@ namespace eng {
 
 class Canvas : public Component {
  public:
-  Vector2 referenceResolution{720, 1280};
-  float matchWidthOrHeight = 0.5f;  // 0: match width, 1: match height (log blend between)
+  // Tracked (they move every rectangle on the canvas).
+  TrackedVector2 referenceResolution{tracker_, {720, 1280}};
+  Tracked<float> matchWidthOrHeight{tracker_, 0.5f};  // 0: match width, 1: match height (log blend between)
   int sortingOrder = 0;
-  bool useSafeArea = true;
+  Tracked<bool> useSafeArea{tracker_, true};
   // A further factor on top of the reference match: a layer that must fit (a
   // dialog on a small or wide screen) shrinks as a whole, text and input included.
-  float extraScale = 1;
+  Tracked<float> extraScale{tracker_, 1};
 
   bool MarksUiTree() const override { return true; }
 
@@ -29,6 +30,7 @@ class Canvas : public Component {
   Vector2 ScreenToCanvas(Vector2 px) const;
 
  private:
+  TrackOwner tracker_;
   // The scale factor is asked for by every rectangle below the canvas; it is
   // worked out again only when the screen or the canvas settings change.
   struct ScaleKey {

@@ -2,8 +2,6 @@
 // The rectangle of a UI object, placed inside its parent's rectangle by anchors
 // (fractions of the parent, y up), a pivot, an anchored position and a size
 // delta, all in canvas units. The canvas turns canvas units into screen pixels.
-#include <array>
-
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -13,11 +11,13 @@ class Canvas;
 
 class RectTransform : public Component {
  public:
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 anchoredPosition;
-  Vector2 sizeDelta{100, 100};
+  // Tracked: a rectangle is worked out again only after one of these (or what
+  // it hangs on) changed.
+  TrackedVector2 anchorMin{tracker_, {0.5f, 0.5f}};
+  TrackedVector2 anchorMax{tracker_, {0.5f, 0.5f}};
+  TrackedVector2 pivot{tracker_, {0.5f, 0.5f}};
+  TrackedVector2 anchoredPosition{tracker_, {}};
+  TrackedVector2 sizeDelta{tracker_, {100, 100}};
 
   // Anchors a fixed-size rectangle at one point of the parent.
   void SetAnchoredBox(Vector2 anchor, Vector2 size, Vector2 position = {}) {
@@ -27,11 +27,11 @@ class RectTransform : public Component {
   }
   // Stretches over the whole parent with margins (left, bottom, right, top).
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    pivot = {0.5f, 0.5f};
-    anchoredPosition = {(left - right) * 0.5f, (bottom - top) * 0.5f};
-    sizeDelta = {-(left + right), -(bottom + top)};
+    anchorMin = Vector2{0, 0};
+    anchorMax = Vector2{1, 1};
+    pivot = Vector2{0.5f, 0.5f};
+    anchoredPosition = Vector2{(left - right) * 0.5f, (bottom - top) * 0.5f};
+    sizeDelta = Vector2{-(left + right), -(bottom + top)};
   }
 
   // The rectangle in canvas units, origin at the canvas's bottom-left, y up.
@@ -44,8 +44,9 @@ class RectTransform : public Component {
     return {r.w, r.h};
   }
 
-  // While one lives, rectangles are worked out once each and remembered: for a
-  // pass that asks for many rectangles while nothing moves (a raycast, a draw).
+  // While one lives, rectangles are worked out once each and remembered, even
+  // if something moves meanwhile: for a pass that asks for many rectangles and
+  // must see them as they stood when it began (a raycast, a draw).
   class LayoutScope {
    public:
     LayoutScope();
@@ -60,7 +61,14 @@ class RectTransform : public Component {
   Canvas* GetCanvas() const;
   RectTransform* ParentRect() const;
 
+  // Works every rectangle out from scratch, ignoring what is remembered (for
+  // checking the remembered answers), with the scale as CanvasRectAndScale
+  // gives it. The answer is not remembered either.
+  Rect FreshCanvasRect(Vector2* parentScale = nullptr) const;
+
  private:
+  TrackOwner tracker_;
+
   // Who this rectangle hangs on, looked up again only after the hierarchy changed.
   struct Links {
     uint64_t version = 0;  // of the UI tree below a canvas, else of the hierarchy
@@ -71,32 +79,47 @@ class RectTransform : public Component {
   };
   // Below a canvas only changes of the UI tree can move the links; a rectangle
   // outside every canvas watches the whole hierarchy.
+  bool LinksCurrent() const {
+    return links_.version == (links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion());
+  }
   const Links& Linked() const {
-    if (links_.version != (links_.canvas ? Scene::UiVersion() : Scene::HierarchyVersion())) Relink();
+    if (!LinksCurrent()) Relink();
     return links_;
   }
   void Relink() const;
-  Rect ComputeRect(Vector2& parentScale) const;
   mutable Links links_;
-  // The rectangle worked out in the current layout scope.
-  struct Memo {
-    uint64_t epoch = 0;
+
+  // A worked-out rectangle: its canvas rectangle, the scale its parents make
+  // here, the scale its children inherit, and a number that moves (unique in
+  // the process) whenever one of them changed.
+  struct Result {
     Rect rect;
-    Vector2 scale;
+    Vector2 scale{1, 1};
+    Vector2 childScale{1, 1};
+    uint64_t version = 0;
+  };
+  const Result& Resolve() const;
+  void Validate(uint64_t epoch) const;
+  // The rectangle that a rectangle without a parent rectangle is placed in.
+  Rect RootArea() const;
+
+  // The remembered answer, valid while the layout epoch is `epoch`; after the
+  // epoch moved it still holds if its own fields and its parent's answer stayed.
+  struct Cache {
+    uint64_t epoch = 0;
+    uint64_t own = 0;          // own and transform versions when worked out
+    uint64_t parent = 0;       // the parent's result version when worked out
+    bool valid = false;
+  };
+  mutable Cache cache_;
+  mutable Result result_;
+  // The answer frozen for the current layout scope.
+  struct Memo {
+    uint64_t scope = 0;
+    uint64_t epoch = 0;  // the layout epoch it was frozen at
+    Result result;
   };
   mutable Memo memo_;
-  // Everything the rectangle was last worked out from (own anchors, pivot,
-  // position, size, local position and scale; the parent's rectangle and scale),
-  // and the answer: a rectangle is worked out again only when one of them
-  // differs, so UI that stands still costs a comparison per frame, not a layout.
-  // The z of position and scale play no part.
-  struct Inputs {
-    std::array<float, 20> f;
-    bool SameAs(const Inputs& other) const;
-  };
-  mutable Inputs lastInputs_{};
-  mutable Rect lastRect_;
-  mutable bool hasLast_ = false;
 };
 
 }  // namespace eng

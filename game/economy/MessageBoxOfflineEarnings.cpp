@@ -98,7 +98,7 @@ void MessageBoxOfflineEarnings::RefreshButtons() {
   // The video button takes the middle when it is the only offer.
   const float x = coinOffer ? -BUTTON_OFFSET : 0.f;
   for (eng::GameObject* o : {btnX2 ? &btnX2->gameObject() : nullptr, adsHint})
-    if (auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr) rt->anchoredPosition.x = x;
+    if (auto* rt = o ? o->GetComponent<eng::RectTransform>() : nullptr) rt->anchoredPosition.SetX(x);
 }
 
 void MessageBoxOfflineEarnings::SetOffersInteractable(bool on) {

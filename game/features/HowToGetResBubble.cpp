@@ -119,12 +119,11 @@ void HowToGetResBubble::PlaceUnder(eng::RectTransform& counter) {
   const float wantX = std::clamp(cx, screen.x + half + margin, std::max(screen.x + half + margin,
                                                                          screen.x + screen.w - half - margin));
   const float wantTop = target.y + target.h + kArrowSize.y * k;
-  rootRect->anchoredPosition.x += (wantX - (now.x + half)) / k;
-  rootRect->anchoredPosition.y -= (wantTop - now.y) / k;
+  rootRect->anchoredPosition += eng::Vector2{(wantX - (now.x + half)) / k, -(wantTop - now.y) / k};
   if (arrow) {
     // Only sideways: the arrow keeps its height on the bubble's edge.
     const float limit = rootRect->sizeDelta.x * 0.5f - kArrowSize.x * 0.5f - 4;
-    arrow->anchoredPosition.x = std::clamp((cx - wantX) / k, -limit, limit);
+    arrow->anchoredPosition.SetX(std::clamp((cx - wantX) / k, -limit, limit));
   }
   root->transform.localScale = {scale, scale, 1};
 }

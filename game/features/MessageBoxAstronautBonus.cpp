@@ -88,7 +88,7 @@ void MessageBoxAstronautBonus::UpdateButtonState() {
   if (btnWatchVideo) {
     btnWatchVideo->gameObject().SetActive(true);
     if (auto* rt = btnWatchVideo->gameObject().GetComponent<eng::RectTransform>())
-      rt->anchoredPosition.x = coinLevel ? -130.0f : 0.0f;
+      rt->anchoredPosition.SetX(coinLevel ? -130.0f : 0.0f);
   }
 }
 

@@ -342,7 +342,7 @@ void MessageBoxBonusCrateNewUI::OnShowEvent() {
     eng::RectTransform* a = arrow;
     const eng::Vector2 rest = arrowStartPos;
     auto get = [a] { return a->anchoredPosition.x; };
-    auto set = [a](float x) { a->anchoredPosition.x = x; };
+    auto set = [a](float x) { a->anchoredPosition.SetX(x); };
     auto bob = tweens.NewSequence().SetTarget(&arrowTag_);
     bob.Append(tweens.To(get, set, rest.x + 24, 0.4f));
     bob.Append(tweens.To(get, set, rest.x - 6, 0.9f));

@@ -146,9 +146,9 @@ void MessageBoxCollections::UpdateRows() {
       element->skin1->SetName("");
       element->skin1->SetArrows(true, false, false);
       element->skin2->gameObject().SetActive(false);
-      if (auto* rt = element->skin1->gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.x = 0;
+      if (auto* rt = element->skin1->gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.SetX(0);
     }
-    contentConteiner->sizeDelta.y = static_cast<float>(n + 1) * ROW_HEIGHT;
+    contentConteiner->sizeDelta.SetY(static_cast<float>(n + 1) * ROW_HEIGHT);
   }
   for (int32_t k = 0; k < n; ++k) {
     if (!isInited) collectionsUI.push_back(&MakeRow("collectionsUI[" + std::to_string(k) + "]", k + 1));
@@ -187,7 +187,7 @@ void MessageBoxCollections::FillElement(CollectionElement& element, const Elemen
   }
   // A lone picture stands in the middle of its element; a pair stands side by side.
   const bool pair = element.skin2->gameObject().activeSelf();
-  if (auto* rt = element.skin1->gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.x = pair ? -64 : 0;
+  if (auto* rt = element.skin1->gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.SetX(pair ? -64 : 0);
   if (lastRow) {
     element.skin1->SetArrows(false, false, false);
     element.skin2->SetArrows(false, false, false);
@@ -266,7 +266,7 @@ void MessageBoxCollections::ScrollToRow(int32_t index) {
   scrollTween_.Kill();
   eng::RectTransform* content = contentConteiner;
   scrollTween_ = engine().tweens().To([content] { return content->anchoredPosition.y; },
-                                      [content](float y) { content->anchoredPosition.y = y; }, target, 0.2f)
+                                      [content](float y) { content->anchoredPosition.SetY(y); }, target, 0.2f)
                      .SetTarget(content);
 }
 

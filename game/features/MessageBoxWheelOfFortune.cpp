@@ -187,7 +187,7 @@ void MessageBoxWheelOfFortune::UpdateButtonState() {
   if (btnBuy) btnBuy->gameObject().SetActive(coinLevel);
   // Alone, the watch button stands in the middle.
   if (auto* rt = btnWatchVideo ? btnWatchVideo->gameObject().GetComponent<eng::RectTransform>() : nullptr)
-    rt->anchoredPosition.x = coinLevel ? -150.0f : 0.0f;
+    rt->anchoredPosition.SetX(coinLevel ? -150.0f : 0.0f);
   const int32_t count = spins_.Count();
   if (txtTimeLeft && txtTimeLeft->gameObject().parent()) txtTimeLeft->gameObject().parent()->SetActive(count == 0);
   if (btnWatchVideo) btnWatchVideo->gameObject().SetActive(count > 0);

@@ -141,9 +141,9 @@ void SlotForBonusChest::Bob() {
   for (eng::Image* image : {chest, chestTransparent}) {
     if (!image) continue;
     eng::GameObject* o = &image->gameObject();
-    o->transform.localPosition.y = 0;
+    o->transform.localPosition.SetY(0);
     tweens
-        .To([o] { return o->transform.localPosition.y; }, [o](float y) { o->transform.localPosition.y = y; }, 7.f,
+        .To([o] { return o->transform.localPosition.y; }, [o](float y) { o->transform.localPosition.SetY(y); }, 7.f,
             0.7f)
         .SetEase(eng::EaseType::InOutSine)
         .SetLoops(-1, eng::LoopType::Yoyo)

@@ -39,9 +39,11 @@ void Background::OnDestroy() {
 }
 
 void Background::Fit() {
-  auto& scale = gameObject().transform.localScale;
+  auto& localScale = gameObject().transform.localScale;
+  eng::Vector3 scale = localScale;
   scale.x = 1;
   scale.y = 1;
+  localScale = scale;
   eng::Camera* cam = engine().MainCamera();
   auto* sprite = gameObject().GetComponent<eng::SpriteRenderer>();
   const eng::Screen& screen = engine().screen;
@@ -59,6 +61,7 @@ void Background::Fit() {
       scale.y = sy;
       break;
   }
+  localScale = scale;
 }
 
 }  // namespace qm

@@ -115,7 +115,7 @@ void FieldDrawer::ApplyLook() {
   // The edge shows below the last cell of its column.
   for (eng::Tilemap* layer : {shallowTilemap, waterTilemap})
     if (layer && &layer->gameObject() != grid.root)
-      layer->gameObject().transform.localPosition.y = -edgeLayersOffsetCells * grid.cellSize.y;
+      layer->gameObject().transform.localPosition.SetY(-edgeLayersOffsetCells * grid.cellSize.y);
   const SkinContainer* skin = Skin();
   float y = 0;
   if (skin) y = FirstTutorialComplete() ? skin->after_tutor_fieldsY : skin->in_tutor_fieldsY;

@@ -9,8 +9,7 @@ namespace qm {
 void MergeAnimController::Apply(float progress) {
   float s = startScale + (endScale - startScale) * progress;
   auto& scale = gameObject().transform.localScale;
-  scale.x = s;
-  scale.y = s;
+  scale = eng::Vector3{s, s, scale.z};
   if (auto* sprite = gameObject().GetComponent<eng::SpriteRenderer>()) sprite->color.a = 1 - progress;
 }
 

@@ -14,7 +14,7 @@ bool CrystalShopContainer::IsOpened = false;
 
 void CrystalShopContainer::Awake() {
   IsOpened = false;  // a scene loaded again in the same process starts closed
-  if (auto* rt = gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.y = -rt->sizeDelta.y;
+  if (auto* rt = gameObject().GetComponent<eng::RectTransform>()) rt->anchoredPosition.SetY(-rt->sizeDelta.y);
 }
 
 void CrystalShopContainer::OnDestroy() { IsOpened = false; }
@@ -42,7 +42,7 @@ void CrystalShopFitter::Fit() {
   KeepClearOfSides(*rt, SafeInsetsIn(engine().screen, canvas_));
   auto& tweens = engine().tweens();
   tweens.Kill(this);
-  tweens.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; }, TargetY(), FIT_TIME)
+  tweens.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); }, TargetY(), FIT_TIME)
       .SetTarget(this)
       .SetUpdate(eng::TimeKind::Real);
 }

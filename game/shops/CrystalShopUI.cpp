@@ -49,7 +49,7 @@ void CrystalShopUI::Awake() {
   IsOpened = false;
   IsOpened_DontWait = false;
   rectTransform = gameObject().GetComponent<eng::RectTransform>();
-  if (rectTransform) rectTransform->anchoredPosition.y = -rectTransform->sizeDelta.y;
+  if (rectTransform) rectTransform->anchoredPosition.SetY(-rectTransform->sizeDelta.y);
   auto* r = GlobalDataManager::Of(engine());
   services_.engine = &engine();
   if (r) {
@@ -237,7 +237,7 @@ void CrystalShopUI::MakeRows() {
     if (!any) break;
   }
   auto& closing = CreateNewButton("ComingSoon", std::make_unique<CrystalShopCommodityEmpty>());
-  if (auto* rt = closing.gameObject().GetComponent<eng::RectTransform>()) rt->sizeDelta.x = CLOSING_ROW_WIDTH;
+  if (auto* rt = closing.gameObject().GetComponent<eng::RectTransform>()) rt->sizeDelta.SetX(CLOSING_ROW_WIDTH);
   // The closing row is a note, not a thing to buy.
   for (eng::GameObject* o : {closing.levelIcon, closing.priceBkg ? &closing.priceBkg->gameObject() : nullptr,
                              closing.lockedIcon ? &closing.lockedIcon->gameObject() : nullptr})
@@ -254,7 +254,7 @@ void CrystalShopUI::MakeRows() {
     width += (rt ? rt->sizeDelta.x : ROW_WIDTH) + ROW_SPACING;
     if (row->button) row->button->AddListener([row] { row->Buy(); });
   }
-  if (contentRectTransform) contentRectTransform->sizeDelta.x = width;
+  if (contentRectTransform) contentRectTransform->sizeDelta.SetX(width);
   for (size_t i = 1; i < buttons.size(); ++i) {
     if (!buttons[i - 1]->button || !buttons[i]->button) continue;
     buttons[i - 1]->button->selectOnRight = buttons[i]->button;
@@ -321,7 +321,7 @@ void CrystalShopUI::Show() {
     eng::RectTransform* rt = rectTransform;
     slide_ = engine()
                  .tweens()
-                 .To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; }, 0.f,
+                 .To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); }, 0.f,
                      SLIDE_TIME)
                  .SetEase(eng::EaseType::OutQuad)
                  .SetTarget(this);
@@ -357,7 +357,7 @@ void CrystalShopUI::Close() {
     eng::RectTransform* rt = rectTransform;
     slide_ = engine()
                  .tweens()
-                 .To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; },
+                 .To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); },
                      -rt->sizeDelta.y, SLIDE_TIME)
                  .SetEase(eng::EaseType::InQuad)
                  .SetTarget(this)
@@ -401,7 +401,7 @@ void CrystalShopUI::TweenStripTo(float x, float duration, bool raiseFinish) {
   EventManager* events = events_;
   scroll_ = engine()
                 .tweens()
-                .To([rt] { return rt->anchoredPosition.x; }, [rt](float v) { rt->anchoredPosition.x = v; }, x,
+                .To([rt] { return rt->anchoredPosition.x; }, [rt](float v) { rt->anchoredPosition.SetX(v); }, x,
                     duration)
                 .SetTarget(this)
                 .OnComplete([events, raiseFinish] {
@@ -484,7 +484,7 @@ void CrystalShopUI::ScrollToAvailableItem() {
     if (contentRectTransform) {
       if (buttonContainer)
         if (auto* layout = buttonContainer->GetComponent<eng::HorizontalLayoutGroup>()) layout->Layout();
-      contentRectTransform->anchoredPosition.x = ScrollTargetFor(*row);
+      contentRectTransform->anchoredPosition.SetX(ScrollTargetFor(*row));
     }
     return;
   }

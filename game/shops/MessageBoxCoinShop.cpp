@@ -162,7 +162,7 @@ void MessageBoxCoinShop::CreateButtons() {
     for (CommodityType head :
          {CommodityType::REWARDED_COLLECTOR, CommodityType::MULTIPLIER_FOR_COINS, CommodityType::TIMEWARP_FOR_COINS})
       if (const int32_t pos = FindCommodityPos(head); pos >= 0) height = std::max(height, pos * shopItemHeight + viewHeight);
-    contentRectTransform->sizeDelta.y = height + 16;
+    contentRectTransform->sizeDelta.SetY(height + 16);
   }
   selectedButton = GetDefaultButton();
 }
@@ -236,7 +236,7 @@ void MessageBoxCoinShop::FitWindow() {
     if (auto* o = window->FindChild(name))
       if (auto* r = o->GetComponent<eng::RectTransform>()) {
         const float designY = std::string_view(name) == "titleRibbon" ? titleRibbonY_ : titleY_;
-        r->anchoredPosition.y = designY + (h - designSize_.y) * 0.5f;
+        r->anchoredPosition.SetY(designY + (h - designSize_.y) * 0.5f);
       }
 }
 
@@ -303,7 +303,7 @@ void MessageBoxCoinShop::ScrollToOffset(float offset) {
   engine().tweens().Kill(this);
   engine()
       .tweens()
-      .To([content] { return content->anchoredPosition.y; }, [content](float y) { content->anchoredPosition.y = y; },
+      .To([content] { return content->anchoredPosition.y; }, [content](float y) { content->anchoredPosition.SetY(y); },
           target, SCROLL_TIME)
       .SetTarget(this)
       .OnComplete([this] { UpdateTabsHighlight(); });
@@ -487,8 +487,8 @@ CoinShopItemBase& MessageBoxCoinShop::BuildRow(const Commodity& record, int32_t 
       t->color = kInk;
     }
     // The description makes room for the preview.
-    desc.gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.y = 4;
-    desc.gameObject().GetComponent<eng::RectTransform>()->sizeDelta.y = 36;
+    desc.gameObject().GetComponent<eng::RectTransform>()->anchoredPosition.SetY(4);
+    desc.gameObject().GetComponent<eng::RectTransform>()->sizeDelta.SetY(36);
   } else if (collector) {
     auto& bar = AddRect(o, "progressBarObj", {280, 30}, {-6, -48});
     collector->progressBarObj = &bar.gameObject();

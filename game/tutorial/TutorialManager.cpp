@@ -201,7 +201,7 @@ void TutorialManager::setTutorialText(const std::string& key) {
   // Room for the element's picture at the left when it shows.
   if (auto* rt = tutorialLabel->gameObject().GetComponent<eng::RectTransform>()) {
     bool picture = elementImage && elementImage->gameObject().activeSelf();
-    rt->anchorMin.x = picture ? (16 + kHintImage + 8) / kHintSize.x : 0.04f;
+    rt->anchorMin.SetX(picture ? (16 + kHintImage + 8) / kHintSize.x : 0.04f);
   }
 }
 

@@ -62,7 +62,7 @@ void ButtonFace::Refresh() {
   if (label) {
     float h = 0;
     if (auto* rt = gameObject().GetComponent<eng::RectTransform>()) h = rt->sizeDelta.y;
-    label->anchoredPosition.y = labelRestY_ - (now == State::Held ? h * PRESS_DROP : 0);
+    label->anchoredPosition.SetY(labelRestY_ - (now == State::Held ? h * PRESS_DROP : 0));
   }
 }
 

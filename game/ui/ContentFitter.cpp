@@ -49,7 +49,7 @@ void ContentFitter::Fit() {
   const eng::Screen& screen = engine().screen;
   switch (mode) {
     case MODE::TOP:
-      if (rectTransform) rectTransform->anchoredPosition.y = -SafeInsetsIn(screen, canvas).top;
+      if (rectTransform) rectTransform->anchoredPosition.SetY(-SafeInsetsIn(screen, canvas).top);
       break;
     case MODE::BOTTOM:
       break;

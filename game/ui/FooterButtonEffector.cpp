@@ -47,8 +47,8 @@ void FooterButtonEffector::MoveToOffset(eng::Vector2 offset) {
       .tweens()
       .To([o] { return eng::Vector2{o->transform.localPosition.x, o->transform.localPosition.y}; },
           [o](eng::Vector2 v) {
-            o->transform.localPosition.x = v.x;
-            o->transform.localPosition.y = v.y;
+            o->transform.localPosition.SetX(v.x);
+            o->transform.localPosition.SetY(v.y);
           },
           offset, timeAnim)
       .SetTarget(this)

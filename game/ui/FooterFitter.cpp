@@ -54,7 +54,7 @@ void FooterFitter::Fit() {
   float target = TargetY();
   auto& tweens = engine().tweens();
   tweens.Kill(this);
-  tweens.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; }, target, FIT_TIME)
+  tweens.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); }, target, FIT_TIME)
       .SetTarget(this)
       .SetUpdate(eng::TimeKind::Real);
 }

@@ -39,7 +39,7 @@ void HeaderFitter::Fit() {
   auto& tweens = engine().tweens();
   tweens.Kill(this);
   tweens
-      .To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; }, -in.top, FIT_TIME)
+      .To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); }, -in.top, FIT_TIME)
       .SetTarget(this)
       .SetUpdate(eng::TimeKind::Real);
 }

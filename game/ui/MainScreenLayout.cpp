@@ -31,8 +31,8 @@ SafeInsets SafeInsetsIn(const eng::Screen& screen, const eng::Canvas* canvas) {
 
 void KeepClearOfSides(eng::RectTransform& rt, const SafeInsets& in) {
   if (rt.anchorMin.x != 0 || rt.anchorMax.x != 1) return;
-  rt.sizeDelta.x = -(in.left + in.right);
-  rt.anchoredPosition.x = in.left * (1 - rt.pivot.x) - in.right * rt.pivot.x;
+  rt.sizeDelta.SetX(-(in.left + in.right));
+  rt.anchoredPosition.SetX(in.left * (1 - rt.pivot.x) - in.right * rt.pivot.x);
 }
 
 eng::Vector2 CanvasPosition(const eng::RectTransform& rt) {
@@ -43,8 +43,7 @@ eng::Vector2 CanvasPosition(const eng::RectTransform& rt) {
 void SetCanvasPosition(eng::RectTransform& rt, eng::Vector2 p) {
   eng::Vector2 now = CanvasPosition(rt);
   auto& lp = rt.gameObject().transform.localPosition;
-  lp.x += p.x - now.x;
-  lp.y += p.y - now.y;
+  lp = eng::Vector3{lp.x + (p.x - now.x), lp.y + (p.y - now.y), lp.z};
 }
 
 }  // namespace qm

@@ -153,7 +153,7 @@ void RectTransformVerticalAnimation::Play(GameObject* target) {
   rectTransform = rt;
   auto& tm = Tweens(*target);
   auto seq = BeginPlay(*target);
-  seq.Append(tm.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; },
+  seq.Append(tm.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); },
                    targetPosition, duration)
                  .SetEase(EaseType::InOutCirc));
 }
@@ -170,7 +170,7 @@ void RectTransformVerticalHide::Play(GameObject* target) {
   auto& tm = Tweens(*target);
   auto seq = BeginPlay(*target);
   seq.Append(
-      tm.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; }, end, duration));
+      tm.To([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.SetY(y); }, end, duration));
 }
 
 void ScaleAnimation::Play(GameObject* target) {

@@ -24,8 +24,8 @@ void RotateObject::Update() {
     return;
   }
   float c = std::cos(angle_ * 3.14159265358979f / 180.0f);
-  if (m_aroundAxe.x != 0) t.localScale.y = baseScale_.y * c;
-  else t.localScale.x = baseScale_.x * c;
+  if (m_aroundAxe.x != 0) t.localScale.SetY(baseScale_.y * c);
+  else t.localScale.SetX(baseScale_.x * c);
 }
 
 }  // namespace qm

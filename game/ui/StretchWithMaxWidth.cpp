@@ -45,7 +45,7 @@ void StretchWithMaxWidth::Apply() {
   float width = TargetWidth();
   // Whatever the anchors, the rectangle ends up `width` wide (before its scale).
   float anchorsSpan = parentRectTransform->Size().x * (rectTransform->anchorMax.x - rectTransform->anchorMin.x);
-  rectTransform->sizeDelta.x = width - anchorsSpan;
+  rectTransform->sizeDelta.SetX(width - anchorsSpan);
 }
 
 }  // namespace qm

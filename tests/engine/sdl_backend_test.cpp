@@ -475,8 +475,12 @@ TEST_F(SdlBackendTest, TextsComeBackFromTheDiskCacheAsTheSamePixelsAndAnyChangeI
     if (name.find("_0x0.px") != std::string::npos) fs::resize_file(f.path(), fs::file_size(f.path()) / 2);
     if (name == "texts.sizes") std::ofstream(f.path(), std::ios::binary | std::ios::in) << "garbage!garbage!";
   }
-  run();
-  EXPECT_EQ(backend->pictures()->stats().texts, 4);
+  {
+    LogCapture log;
+    run();
+    EXPECT_EQ(backend->pictures()->stats().texts, 4);
+    EXPECT_TRUE(log.Contains("is damaged; it is made again")) << log.Text();
+  }
   lines = {{"Quillmoor", 28}, {"12 345 coins", 20}, {"Tap to open!", 36}, {"\xc3\xa9t\xc3\xa9", 16}};
   options.fonts->text = (assets / "fonts/a.ttf").string();
   run();
@@ -670,9 +674,10 @@ TEST_F(SdlBackendTest, AWholeScreenSeaFromTheDiskCacheGoesStraightIntoTheBackdro
   EXPECT_EQ(backend->lastDrawStats().standIns, 1) << "the second size waits a frame to be rasterised";
   Frame();
   const std::vector<Uint8> layered = run(false);
-  EXPECT_EQ(backend->lastDrawStats().standIns, 0) << "sizes the disk cache holds are made at once";
   EXPECT_EQ(backend->pictures()->stats().into, 0);
   const std::vector<Uint8> composed = run(true);
+  // (Within the frame's making budget: the sea, written straight in, is not made.)
+  EXPECT_EQ(backend->lastDrawStats().standIns, 0) << "sizes the disk cache holds are made at once";
   EXPECT_TRUE(backend->backdropComposed()) << "the first screen is composed at once";
   EXPECT_EQ(backend->pictures()->stats().into, 1) << "the sea went straight into the backdrop";
   EXPECT_TRUE(composed == layered) << "and looks as drawn layer by layer";
@@ -740,8 +745,8 @@ TEST_F(SdlBackendTest, ChangesFarApartAreDrawnAsSeparateRectanglesOverTheCompose
   const long composed = backend->backdropCompositions();
   EXPECT_EQ(composed, 1);
 
-  left->transform.localPosition.x += 0.3f;
-  right->transform.localPosition.x -= 0.3f;
+  left->transform.localPosition += Vector3{0.3f, 0, 0};
+  right->transform.localPosition -= Vector3{0.3f, 0, 0};
   Frame();
   ASSERT_TRUE(backend->presentedLastFrame());
   EXPECT_FALSE(backend->lastDrawStats().full);

@@ -707,14 +707,14 @@ TEST_F(UiLayoutTest, ARowLayoutFollowsEveryChangeOfItsRows) {
   rows[1]->SetActive(false);
   EXPECT_EQ(xs(), (std::vector<float>{0, 60})) << "a hidden row leaves no gap";
   rows[1]->SetActive(true);
-  Rt(*rows[0]).sizeDelta.x = 80;
+  Rt(*rows[0]).sizeDelta.SetX(80);
   EXPECT_EQ(xs(), (std::vector<float>{0, 90, 150})) << "a wider row moves the ones after it";
   rows[0]->SetAsLastSibling();
   EXPECT_EQ(xs(), (std::vector<float>{0, 60, 120})) << "in the new order";
   EXPECT_EQ(Rt(*rows[0]).anchoredPosition.x, 120);
   rows[1]->Destroy();
   EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
-  Rt(*rows[2]).anchoredPosition.x = 333;  // moved by hand: put back
+  Rt(*rows[2]).anchoredPosition.SetX(333);  // moved by hand: put back
   EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
 }
 

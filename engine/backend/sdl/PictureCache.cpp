@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/log/Log.h"
+
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -126,6 +128,10 @@ fs::path PictureCache::FileOf(uint64_t source, int w, int h) const {
 namespace {
 // The header and packets of the picture of `source` asked for at w x h; false
 // when there is none or its header does not fit its file.
+void SayDamaged(const fs::path& file) {
+  Log::Info("SDL BACKEND: the cached picture " + file.string() + " is damaged; it is made again");
+}
+
 bool ReadEntry(const fs::path& file, uint64_t source, int w, int h, Header& hd, std::vector<Uint8>& packets) {
   FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return false;
@@ -138,6 +144,7 @@ bool ReadEntry(const fs::path& file, uint64_t source, int w, int h, Header& hd, 
     ok = hd.payload == 0 || std::fread(packets.data(), hd.payload, 1, f) == 1;
   }
   std::fclose(f);
+  if (!ok) SayDamaged(file);
   return ok;
 }
 }  // namespace
@@ -163,6 +170,7 @@ bool PictureCache::LoadInto(SDL_Texture* target, uint64_t source, int w, int h) 
     int rows = std::min(kBand, h - y);
     SDL_Rect r{0, y, w, rows};
     ok = Unpack(in, end, band.data(), size_t(w) * rows);
+    if (!ok) SayDamaged(FileOf(source, w, h));
     if (ok && !same)
       ok = SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_ARGB8888, band.data(), w * 4, format, converted.data(),
                              w * bytes) == 0;
@@ -170,6 +178,7 @@ bool PictureCache::LoadInto(SDL_Texture* target, uint64_t source, int w, int h) 
       ok = same ? SDL_UpdateTexture(target, &r, band.data(), w * 4) == 0
                 : SDL_UpdateTexture(target, &r, converted.data(), w * bytes) == 0;
   }
+  if (ok && in != end) SayDamaged(FileOf(source, w, h));
   return ok && in == end;
 }
 
@@ -208,6 +217,7 @@ SDL_Texture* PictureCache::Load(SDL_Renderer* renderer, uint64_t source, int w, 
     }
   }
   if (!ok || in != end) {
+    SayDamaged(FileOf(source, w, h));
     SDL_DestroyTexture(t);
     return nullptr;
   }
@@ -308,7 +318,10 @@ bool PictureCache::ReadSizes(std::unordered_map<uint64_t, std::pair<int, int>>& 
   }
   std::fclose(f);
   for (const SizeRecord& r : records) ok = ok && r.w >= 0 && r.h >= 0 && r.w <= 65536 && r.h <= 65536;
-  if (!ok) return false;  // a damaged file: every size is measured again (and the file written anew)
+  if (!ok) {  // every size is measured again (and the file written anew)
+    Log::Info("SDL BACKEND: the cached text sizes " + file.string() + " are damaged; texts are measured again");
+    return false;
+  }
   for (const SizeRecord& r : records) sizes.emplace(r.name, std::make_pair(int(r.w), int(r.h)));
   return true;
 }

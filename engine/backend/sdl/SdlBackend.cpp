@@ -604,14 +604,20 @@ void SdlBackend::Render(Engine& engine) {
     };
     size_t i = 0, j = 0;
     if (items_.size() == shownItems_.size()) {
-      // As many items as on the screen (nearly every frame): when only a few
-      // differ from the one at their place, those changed. Many (something
-      // came as something else went) are left to the matching below.
-      constexpr size_t kFewChanges = 32;
+      // As many items as on the screen (nearly every frame): the items that
+      // differ from the one at their place changed, unless the first of them
+      // shows a shift (something came as something else went), which is left
+      // to the matching below.
       changed_.clear();
-      for (size_t k = 0; k < items_.size() && changed_.size() <= kFewChanges; ++k)
+      for (size_t k = 0; k < items_.size(); ++k)
         if (items_[k].hash != shownItems_[k].hash || items_[k].hash == kRedo) changed_.push_back(k);
-      if (changed_.size() <= kFewChanges) {
+      bool shifted = false;
+      if (!changed_.empty()) {
+        size_t k = changed_.front();
+        shifted = (k + 1 < items_.size() && (items_[k + 1].hash == shownItems_[k].hash ||
+                                             items_[k].hash == shownItems_[k + 1].hash));
+      }
+      if (!shifted) {
         for (size_t k : changed_) {
           add(items_[k].bounds);
           add(shownItems_[k].bounds);

@@ -443,7 +443,7 @@ TEST_F(CrystalShopScreenTest, OpeningScrollsToTheNewestRowAfterADiscoveryElseToT
   // Without adverts the strip comes back where the player left it.
   world.config().adsEnabled = false;
   Open();
-  ui().contentRectTransform->anchoredPosition.x = -300;
+  ui().contentRectTransform->anchoredPosition.SetX(-300);
   CloseAfterItsSecond();
   Open();
   EXPECT_FLOAT_EQ(StripX(), -300);

@@ -140,7 +140,7 @@ TEST(ShopTutorialTest, LeadsFromTheShopButtonToThePurchaseOfTheRowItPointsAt) {
   eng::Vector2 at = w.Centre(row->gameObject());
   EXPECT_TRUE(view.Contains(at)) << "the row is off the shop's view at " << at.x << "," << at.y;
   // The list moves: the hand keeps to the row.
-  w.shop().contentRectTransform->anchoredPosition.x -= 60;
+  w.shop().contentRectTransform->anchoredPosition -= eng::Vector2{60, 0};
   w.world.Frames(1);
   w.ExpectHandOn(row->gameObject(), "the row after the list moved");
 

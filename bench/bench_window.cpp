@@ -1,16 +1,14 @@
 // The window against a bare SDL program (bench/bare_window) and a bare loop of
 // plain SDL calls, all on SDL's offscreen video driver with the software renderer:
-//  - cold start: the game's process from exec to its first presented frame and
-//    exit, against the bare program's (goal <= 1.3x);
-//  - peak resident memory of the game against the bare program (goal <= 1.5x);
 //  - the real main screen (the game's own scenes, background and UI) on a saved
 //    10 x 10 field: one full redraw against a bare loop drawing the same pictures
 //    layer by layer with plain SDL calls and the same blend modes (goal <= 2 ms
 //    and <= 1.5x), its draw calls and the megapixels they cover;
 //  - idle CPU of the game's own process on that saved field, paced by its own
 //    loop, nothing touched (goal <= 5 % of a core), with what it drew meanwhile.
-// Processes are started with posix_spawn and measured with wait4 / /proc; the
-// in-process figures are thread CPU time, interleaved in batches, medians.
+// Processes are started with posix_spawn and measured with /proc; the in-process
+// figures are thread CPU time, interleaved in batches, medians. Cold start and
+// peak memory are bench_startup's (each process measured on its own).
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -144,38 +142,6 @@ ProcResult Wait(pid_t pid, std::chrono::steady_clock::time_point started) {
   r.cpuSeconds = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec * 1e-6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec * 1e-6;
   r.maxRssKb = ru.ru_maxrss;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  return r;
-}
-
-ProcResult Run(const std::vector<std::string>& args) {
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = Spawn(args);
-  if (pid < 0) return {};
-  return Wait(pid, t0);
-}
-
-// Seconds from starting the program to its first line on standard output (the
-// first presented frame), then its whole run.
-struct StartResult {
-  double toFirstFrame = -1;
-  ProcResult run;
-};
-StartResult TimeToFirstLine(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-  StartResult r;
-  int out = -1;
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = Spawn(args, &out, extraEnv);
-  if (pid < 0) return r;
-  char c;
-  while (read(out, &c, 1) == 1)
-    if (c == '\n') {
-      r.toFirstFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      break;
-    }
-  while (read(out, &c, 1) == 1) {
-  }
-  close(out);
-  r.run = Wait(pid, t0);
   return r;
 }
 
@@ -488,9 +454,6 @@ int main(int argc, char** argv) {
   TempDir tmp;
   // Rasterised pictures go to the run's own folder, never the user's cache.
   setenv("XDG_CACHE_HOME", (tmp.path / "cache").string().c_str(), 1);
-  fs::path script = tmp.path / "first_frame.txt";
-  // The driver prints the preference's line once the first frame has been presented.
-  std::ofstream(script) << "frames 1\npref bench_first_frame\n";
 
   // The saved 10 x 10 field every later run starts from (a copy each time).
   fs::path seeded = tmp.path / "seeded";
@@ -500,52 +463,6 @@ int main(int argc, char** argv) {
     std::string only = argv[2];
     return (only == "screen" ? ScreenSection(seeded, tmp.path) : IdleSection(game, bare, seeded, tmp.path)) ? 0 : 1;
   }
-
-  // Cold start, alternating the programs so that drift hits them alike. Every run
-  // starts on a new data folder (a first start); the game's picture cache is warm
-  // (one folder for all runs, filled by a run before) or empty (a new folder each run).
-  std::vector<double> gameStart, gameStartEmptyCache, bareStart;
-  long gameRss = 0, bareRss = 0;
-  fs::path warmCache = tmp.path / "cache-warm";
-  auto gameRun = [&](const std::string& tag, const fs::path& cache) {
-    return TimeToFirstLine({game, "--data-dir", (tmp.path / tag).string(), "--script", script.string()},
-                           {"XDG_CACHE_HOME=" + cache.string()});
-  };
-  gameRun("data-fill", warmCache);
-  for (int i = 0; i < 7; ++i) {
-    StartResult g = gameRun("data" + std::to_string(i), warmCache);
-    StartResult e = gameRun("data-empty" + std::to_string(i), tmp.path / ("cache-empty" + std::to_string(i)));
-    StartResult b = TimeToFirstLine({bare, "--frames", "1"});
-    if (g.toFirstFrame < 0 || e.toFirstFrame < 0 || b.toFirstFrame < 0 || g.run.status != 0 || b.run.status != 0) {
-      std::printf("cold start runs failed (game %d, bare %d)\n", g.run.status, b.run.status);
-      return 1;
-    }
-    gameStart.push_back(g.toFirstFrame);
-    gameStartEmptyCache.push_back(e.toFirstFrame);
-    bareStart.push_back(b.toFirstFrame);
-    gameRss = std::max(gameRss, g.run.maxRssKb);
-    bareRss = std::max(bareRss, b.run.maxRssKb);
-  }
-  double gs = Median(gameStart), es = Median(gameStartEmptyCache), bs = Median(bareStart);
-  qmbench::PrintFigure("cold start to first frame, game", gs * 1e3, "ms");
-  qmbench::PrintFigure("cold start to first frame, game with an empty picture cache", es * 1e3, "ms");
-  qmbench::PrintFigure("cold start to first frame, bare SDL", bs * 1e3, "ms");
-  qmbench::PrintRatio("cold start game / bare", gs / bs, "<=", 1.3);
-
-  fs::path frames120 = tmp.path / "frames120.txt";
-  std::ofstream(frames120) << "frames 120\n";
-
-  // Peak memory: the game's first frame, and the saved field over 120 frames.
-  ProcResult field = Run({game, "--data-dir", CopyOfSave(seeded, tmp.path / "rss-data").string(), "--script",
-                          frames120.string()});
-  ProcResult bareField = Run({bare, "--frames", "120", "--quads", "200"});
-  qmbench::PrintFigure("peak memory, game", gameRss / 1024.0, "MB");
-  qmbench::PrintFigure("peak memory, bare SDL", bareRss / 1024.0, "MB");
-  qmbench::PrintFigure("peak memory, game on the saved 10 x 10 field", field.maxRssKb / 1024.0, "MB");
-  qmbench::PrintFigure("peak memory, bare SDL with 200 quads", bareField.maxRssKb / 1024.0, "MB");
-  qmbench::PrintRatio("peak memory game / bare", double(gameRss) / bareRss, "<=", 1.5);
-  qmbench::PrintRatio("peak memory saved field / bare with 200 quads", double(field.maxRssKb) / bareField.maxRssKb,
-                      "<=", 1.5);
 
   if (!ScreenSection(seeded, tmp.path) || !IdleSection(game, bare, seeded, tmp.path)) return 1;
   return 0;

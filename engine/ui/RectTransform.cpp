@@ -187,7 +187,7 @@ float Canvas::ScaleFactor() const {
     float lh = std::log2(s.height / referenceResolution.y);
     k = std::pow(2.0f, lw + (lh - lw) * matchWidthOrHeight);
   }
-  if (extraScale > 0 && std::isfinite(extraScale)) k *= extraScale;
+  if (extraScale > 0 && std::isfinite(float(extraScale))) k *= extraScale;
   scaleKey_ = key;
   scale_ = k;
   hasScale_ = true;

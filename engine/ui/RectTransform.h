@@ -66,6 +66,9 @@ class RectTransform : public Component {
   // gives it. The answer is not remembered either.
   Rect FreshCanvasRect(Vector2* parentScale = nullptr) const;
 
+  // Moves with every change of this rectangle's own five fields.
+  uint64_t FieldsVersion() const { return tracker_.Version(); }
+
  private:
   TrackOwner tracker_;
 

@@ -86,23 +86,35 @@ void HorizontalLayoutGroup::Layout() {
       if (auto* rt = ch->GetComponent<RectTransform>()) items.push_back(rt);
     }
     itemsVersion_ = Scene::HierarchyVersion();
+    placed_.valid = false;
   }
   if (items.empty()) return;
+  float width = 0;
+  auto* self = childAlignCenter ? gameObject().GetComponent<RectTransform>() : nullptr;
+  if (self) width = self->Size().x;
+  // Nothing the places follow moved, and no row was changed since they were
+  // put (a row's size or place written by anyone moves its version): placing
+  // them again would write what they hold.
+  if (placed_.valid && placed_.spacing == spacing && placed_.paddingLeft == paddingLeft &&
+      placed_.center == childAlignCenter && placed_.width == width && rowVersions_.size() == items.size()) {
+    bool still = true;
+    for (size_t i = 0; i < items.size() && still; ++i) still = items[i]->FieldsVersion() == rowVersions_[i];
+    if (still) return;
+  }
   float total = 0;
   for (RectTransform* rt : items) total += rt->sizeDelta.x;
   total += spacing * float(items.size() - 1);
   float x = paddingLeft;
-  if (childAlignCenter) {
-    auto* self = gameObject().GetComponent<RectTransform>();
-    float width = self ? self->Size().x : total;
-    x = (width - total) * 0.5f;
-  }
+  if (childAlignCenter) x = ((self ? width : total) - total) * 0.5f;
   // Plain stores: a rectangle is worked out again only when a value differs.
   for (RectTransform* rt : items) {
     rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0.5f};
     rt->anchoredPosition = {x, 0};
     x += rt->sizeDelta.x + spacing;
   }
+  rowVersions_.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) rowVersions_[i] = items[i]->FieldsVersion();
+  placed_ = {true, spacing, paddingLeft, width, childAlignCenter};
 }
 
 }  // namespace eng

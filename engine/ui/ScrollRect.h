@@ -55,6 +55,15 @@ class HorizontalLayoutGroup : public Component {
  private:
   std::vector<RectTransform*> items_;  // the active rows, as of the hierarchy version below
   uint64_t itemsVersion_ = 0;
+  // What the rows were last placed from, and each row's fields version right
+  // after: while none of it moved, every row still stands where it was put.
+  struct Placed {
+    bool valid = false;
+    float spacing = 0, paddingLeft = 0, width = 0;
+    bool center = false;
+  };
+  Placed placed_;
+  std::vector<uint64_t> rowVersions_;
 };
 
 }  // namespace eng

@@ -716,6 +716,18 @@ TEST_F(UiLayoutTest, ARowLayoutFollowsEveryChangeOfItsRows) {
   EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
   Rt(*rows[2]).anchoredPosition.SetX(333);  // moved by hand: put back
   EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
+  Rt(*rows[0]).pivot = Vector2{1, 1};  // its pivot changed by hand: put back too
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60}));
+  EXPECT_TRUE(Rt(*rows[0]).pivot == (Vector2{0, 0.5f}));
+  EXPECT_EQ(xs(), (std::vector<float>{0, 60})) << "a frame where nothing changed";
+  layout.spacing = 20;
+  EXPECT_EQ(xs(), (std::vector<float>{0, 70})) << "the layout's own settings";
+  layout.paddingLeft = 5;
+  EXPECT_EQ(xs(), (std::vector<float>{5, 75}));
+  layout.childAlignCenter = true;  // rows 50 and 80 wide, 20 apart, in a strip 400 wide
+  EXPECT_EQ(xs(), (std::vector<float>{125, 195}));
+  Rt(strip).sizeDelta = Vector2{600, 50};
+  EXPECT_EQ(xs(), (std::vector<float>{225, 295})) << "the strip's own width";
 }
 
 TEST_F(UiLayoutTest, ARectangleOutsideEveryCanvasFollowsItsNewParent) {

@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
   Moments one = gameRun(tmp.path / "data-stamps", warm);
   std::printf("stamps of one warm start (ms):\n");
   for (const auto& [when, line] : one.lines) {
-    bool key = line.rfind("SDL BACKEND:", 0) == 0 || line.rfind("SCREEN:", 0) == 0;
+    bool key = line.rfind("SDL BACKEND:", 0) == 0 || line.rfind("SCREEN:", 0) == 0 || line.rfind("SCENES:", 0) == 0;
     if (allStamps || key) std::printf("  %7.2f  %s\n", when * 1e3, line.c_str());
   }
   std::printf("  %7.2f  whole game screen drawn\n", one.wholeScreen * 1e3);

@@ -87,6 +87,22 @@ void Scene::BuildAllDeferred() const {
   }
 }
 
+void Scene::StartSubtreeNow(GameObject& root) {
+  auto within = [&root](const Component* c) {
+    for (const GameObject* o = &c->gameObject(); o; o = o->parent())
+      if (o == &root) return true;
+    return false;
+  };
+  while (true) {
+    std::vector<Component*> mine;
+    for (Component* c : pendingStart_)
+      if (within(c)) mine.push_back(c);
+    if (mine.empty()) return;
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), within), pendingStart_.end());
+    StartInOrder(mine);
+  }
+}
+
 void Scene::Register(Component* c) {
   components_.push_back(c);
   ++componentsVersion_;
@@ -156,13 +172,17 @@ void Scene::StartPending() {
   while (!pendingStart_.empty()) {
     std::vector<Component*> starts;
     starts.swap(pendingStart_);
-    std::stable_sort(starts.begin(), starts.end(),
-                     [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-    for (Component* c : starts) {
-      if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
-      c->started_ = true;
-      c->Start();
-    }
+    StartInOrder(starts);
+  }
+}
+
+void Scene::StartInOrder(std::vector<Component*>& starts) {
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+  for (Component* c : starts) {
+    if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
   }
 }
 

@@ -114,6 +114,10 @@ class Scene {
   void BuildAllDeferred() const;
   bool HasDeferredBuild(const void* owner) const;
   size_t DeferredBuildCount() const { return deferred_.size(); }
+  // Starts now, in execution order, the components within `root`'s subtree that
+  // woke and wait for their Start: objects built in the middle of a frame that
+  // must be whole before it goes on (as if they had been built with the scene).
+  void StartSubtreeNow(GameObject& root);
 
   // Wakes every active object, then starts every enabled component.
   void Begin();
@@ -159,6 +163,7 @@ class Scene {
   void Unregister(Component* c);
   void WakeObject(GameObject& o);
   void StartPending();  // awake + onEnable of an object that became active
+  void StartInOrder(std::vector<Component*>& starts);  // sorted by execution order, each not yet started
   void SortedComponents(std::vector<Component*>& out) const;
 
   std::string name_;

@@ -47,8 +47,14 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
   UnloadCurrent();
   current_ = std::make_unique<Scene>(name, engine_);
   it->second(*current_);
+  if (Log::TraceEnabled()) {
+    size_t objects = 0;
+    for (auto& root : current_->roots()) root->Visit([&objects](GameObject&) { ++objects; });
+    Log::Trace("SCENES: " + name + " built, " + std::to_string(objects) + " objects");
+  }
   if (!persistent_->running()) persistent_->Begin();
   current_->Begin();
+  Log::Trace("SCENES: " + name + " woken and started");
   return true;
 }
 

@@ -183,6 +183,7 @@ void CrystalShop::ProcessBuyCell() {
 // --- Rows -------------------------------------------------------------------------
 
 bool CrystalShop::ElementsCanPurchased() const {
+  if (hooks.needRows) hooks.needRows();
   for (const CrystalShopCommodityElement* row : elementCommodities) {
     const ElementId& id = row->elementId;
     if (!IsUnlockedForBuying(id) || IsAdvertElement(id)) continue;
@@ -192,6 +193,7 @@ bool CrystalShop::ElementsCanPurchased() const {
 }
 
 int32_t CrystalShop::NumOfElementsAvailableForAd() const {
+  if (hooks.needRows) hooks.needRows();
   int32_t n = 0;
   for (const CrystalShopCommodityElement* row : elementCommodities)
     if (row->Mode() == ShopElementMode::FOR_AD) ++n;

@@ -46,6 +46,8 @@ class CrystalShop {
   struct Hooks {
     std::function<bool()> cheatsOn;              // the tester cheat mode; default: off
     std::function<bool()> shopTutorialComplete;  // default: complete
+    // Makes the screen's rows if they are still to be made, before they are read.
+    std::function<void()> needRows;
   };
 
   CrystalShop(FieldData* fieldData, FieldDrawer* fieldDrawer, FXManager* fxManager, ResourceManager* resourceManager,

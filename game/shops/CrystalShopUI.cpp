@@ -69,7 +69,8 @@ void CrystalShopUI::Awake() {
   if (!footer) footer = engine().scenes.FindObjectOfType<Footer>(true);
   events_ = services_.events;
   if (events_) {
-    events_->StartListening(GameEvent_LOADING_COMPLETED, ListenerKey::Of(this, "loaded"), [this] { CreateButtons(); });
+    events_->StartListening(GameEvent_LOADING_COMPLETED, ListenerKey::Of(this, "loaded"),
+                            [this] { OnLoadingCompleted(); });
     events_->StartListening(GameEvent_ELEMENT_PURCHASED, ListenerKey::Of(this, "purchased"),
                             [this] { elementIsPurchased = true; });
     events_->StartListening(GameEvent_ELEMENT_PURCHASED_TUTORIAL_SHOP, ListenerKey::Of(this, "purchased_tut"),
@@ -83,9 +84,12 @@ void CrystalShopUI::Awake() {
     backBtn->gameObject().SetActive(false);
   }
   lastOpenedPos = 0;
+  if (services_.shop) services_.shop->hooks.needRows = [this] { EnsureRows(); };
 }
 
 void CrystalShopUI::OnDestroy() {
+  gameObject().scene().CancelDeferredBuild(this);
+  if (services_.shop) services_.shop->hooks.needRows = nullptr;
   if (events_) events_->StopAllOf(this);
   engine().tweens().Kill(this);
   engine().scheduler().CancelAll(this);
@@ -179,7 +183,34 @@ CrystalShopItem& CrystalShopUI::CreateNewButton(const std::string& name,
   return item;
 }
 
+void CrystalShopUI::OnLoadingCompleted() {
+  if (rowsMade_) {
+    CreateButtons();
+    return;
+  }
+  eng::Scene& scene = gameObject().scene();
+  if (!scene.HasDeferredBuild(this)) scene.DeferBuild(this, [this] { MakeRows(); });
+  if (events_) events_->TriggerEvent(GameEvent_CRYSTAL_SHOP_FILED);
+}
+
+void CrystalShopUI::EnsureRows() {
+  if (!rowsMade_) gameObject().scene().BuildDeferred(this);
+}
+
+const std::vector<CrystalShopItem*>& CrystalShopUI::Rows() {
+  EnsureRows();
+  return buttons;
+}
+
 void CrystalShopUI::CreateButtons() {
+  MakeRows();
+  if (events_) events_->TriggerEvent(GameEvent_CRYSTAL_SHOP_FILED);
+}
+
+void CrystalShopUI::MakeRows() {
+  eng::Scene& scene = gameObject().scene();
+  scene.CancelDeferredBuild(this);
+  rowsMade_ = true;
   DestroyButtons();
   colorTrigger = false;
   const bool ads = services_.config && services_.config->adsEnabled;
@@ -230,7 +261,9 @@ void CrystalShopUI::CreateButtons() {
     buttons[i]->button->selectOnLeft = buttons[i - 1]->button;
   }
   selectedButton = buttons.empty() ? nullptr : buttons.front();
-  if (events_) events_->TriggerEvent(GameEvent_CRYSTAL_SHOP_FILED);
+  // Rows made while the scene runs are whole at once, as rows made with the scene
+  // are by its first frame: each one's commodity is set up (Start) before anyone reads it.
+  if (scene.running()) scene.StartSubtreeNow(buttonContainer ? *buttonContainer : gameObject());
 }
 
 void CrystalShopUI::SortButtons() {
@@ -267,6 +300,7 @@ void CrystalShopUI::SortButtons() {
 
 void CrystalShopUI::Show() {
   if (IsOpened_DontWait) return;
+  EnsureRows();
   IsOpened = true;
   IsOpened_DontWait = true;
   auto* r = GlobalDataManager::Of(engine());
@@ -442,7 +476,7 @@ void CrystalShopUI::ScrollToAdItem() {
 void CrystalShopUI::ScrollToAvailableItem() {
   CrystalShop* shop = services_.shop;
   if (!shop) return;
-  for (CrystalShopItem* row : buttons) {
+  for (CrystalShopItem* row : Rows()) {
     if (!IsElementRow(*row) || row->mode != ShopElementMode::NORMAL) continue;
     if (!shop->CanAfford(shop->GetElementPrice(row->elementId))) continue;
     selectedButton = row;
@@ -459,7 +493,7 @@ void CrystalShopUI::ScrollToAvailableItem() {
 CrystalShopItem* CrystalShopUI::GetAvailableItem() {
   CrystalShop* shop = services_.shop;
   if (!shop) return nullptr;
-  for (CrystalShopItem* row : buttons) {
+  for (CrystalShopItem* row : Rows()) {
     if (!IsElementRow(*row) || row->mode != ShopElementMode::NORMAL) continue;
     if (!shop->IsUnlockedForBuying(row->elementId) || !shop->CanAfford(shop->GetElementPrice(row->elementId)))
       continue;

@@ -1,8 +1,8 @@
 #pragma once
 // The element shop screen: a horizontal strip of rows that slides up from the
-// bottom of the main screen. It builds its rows once the save is loaded (the
+// bottom of the main screen. It has its rows once the save is loaded (the
 // bonus-chest and multiplier rows, then both kinds' elements by index, then a
-// closing row), moves the two offers next to the highest buyable elements each
+// closing row; made when first needed, see OnLoadingCompleted), moves the two offers next to the highest buyable elements each
 // time it opens, chooses where to scroll (the newest element, the advert
 // element, or where the player left it), and lifts a row while it is pressed.
 //
@@ -75,7 +75,13 @@ class CrystalShopUI : public eng::Component {
   void Update() override;
   void OnDestroy() override;
 
+  // Makes the rows and announces them (CRYSTAL_SHOP_FILED).
   void CreateButtons();
+  // The rows, made first if they are still to be made.
+  const std::vector<CrystalShopItem*>& Rows();
+  // Makes the rows now if they wait to be made (see OnLoadingCompleted).
+  void EnsureRows();
+  bool RowsMade() const { return rowsMade_; }
   void SortButtons();
   void Show();
   void Close();
@@ -93,6 +99,12 @@ class CrystalShopUI : public eng::Component {
   static CrystalShopUI& CreateObject(eng::GameObject& mainCanvas);
 
  private:
+  // Once the save is loaded the rows are announced at once but made only when
+  // first needed: the shop opening, the tutorial or the shop asking for them, or
+  // a lookup of the scene's objects (Scene::DeferBuild). About 75 rows of some
+  // fifteen objects each are not made at every start.
+  void OnLoadingCompleted();
+  void MakeRows();
   CrystalShopItem& CreateNewButton(const std::string& name, std::unique_ptr<ICrystalShopCommodity> commodity);
   void DestroyButtons();
   void StartScrollRoutine();
@@ -102,6 +114,7 @@ class CrystalShopUI : public eng::Component {
   void Lift(CrystalShopItem& row, bool up);
   CrystalShopServices services_;
   EventManager* events_ = nullptr;
+  bool rowsMade_ = false;
   eng::Tween slide_;
   eng::Tween scroll_;
 };

@@ -650,6 +650,8 @@ TEST_F(SdlBackendTest, AWholeScreenSeaFromTheDiskCacheGoesStraightIntoTheBackdro
       auto& twin = o.AddComponent<SpriteRenderer>();
       twin.sprite = "test/green";
       twin.size = {size, size};
+      twin.sortingOrder = -50;
+      twin.backdrop = true;
     }
   };
   auto readAll = [&] {
@@ -671,8 +673,14 @@ TEST_F(SdlBackendTest, AWholeScreenSeaFromTheDiskCacheGoesStraightIntoTheBackdro
     return readAll();
   };
   run(true);  // fills the cache
-  EXPECT_EQ(backend->lastDrawStats().standIns, 1) << "the second size waits a frame to be rasterised";
+  EXPECT_TRUE(backend->pictures()->UsedStandIns()) << "the second size waits a frame to be rasterised";
+  EXPECT_TRUE(backend->backdropComposed()) << "drawn from the backdrop even with a stand-in in it";
   Frame();
+  EXPECT_TRUE(backend->presentedLastFrame()) << "what showed the stand-in is drawn again";
+  const std::vector<Uint8> settled = readAll();
+  backend->ForceRedraw();
+  Frame();
+  EXPECT_TRUE(readAll() == settled) << "the second frame left the picture a whole drawing gives";
   const std::vector<Uint8> layered = run(false);
   EXPECT_EQ(backend->pictures()->stats().into, 0);
   const std::vector<Uint8> composed = run(true);

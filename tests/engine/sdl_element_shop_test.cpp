@@ -68,7 +68,7 @@ TEST(ElementShopScreens, TheStripShowsItsRowsInsideTheScreen) {
     ExpectInside(game, *ui->backBtn->gameObject().GetComponent<eng::RectTransform>(), "back button");
     // The first visible element row: its plate is drawn light on the wooden shelf.
     CrystalShopItem* first = nullptr;
-    for (CrystalShopItem* row : ui->buttons)
+    for (CrystalShopItem* row : ui->Rows())
       if (row->commodity && row->commodity->IsElement()) {
         first = row;
         break;

@@ -651,6 +651,8 @@ void SdlBackend::Render(Engine& engine) {
     for (; j < shownItems_.size(); ++j) add(shownItems_[j].bounds);
     if (region.Empty()) {
       pictures_->EndFrame();  // nothing to draw: the screen already shows this frame
+      forceRedraw_ = redrawNext_;
+      redrawNext_ = false;
       stretched_->EndFrame();
       shownItems_.swap(items_);
       return;
@@ -683,7 +685,8 @@ void SdlBackend::Render(Engine& engine) {
   // place only, once the exact size is made.
   for (size_t item : redo_)
     if (item < shownItems_.size()) shownItems_[item].hash = kRedo;
-  forceRedraw_ = false;
+  forceRedraw_ = redrawNext_;
+  redrawNext_ = false;
   pictures_->EndFrame();
   stretched_->EndFrame();
 }
@@ -806,13 +809,23 @@ void SdlBackend::PlanBackdrop(Engine& engine) {
     bool held = k == heldBackdropKey_ || backdropCompositions_ == 0;
     heldBackdropKey_ = k;
     if (!held) return;
-    backdropKey_ = ComposeBackdrop(engine.screen.width, engine.screen.height) ? k : 0;
-    if (!backdropKey_) return;
+    bool composed = false;
+    backdropKey_ = ComposeBackdrop(engine.screen.width, engine.screen.height, &composed) ? k : 0;
+    if (!backdropKey_) {
+      // Composed with a piece shown from a texture of another size: this frame
+      // draws from it all the same (the very picture layer-by-layer drawing would
+      // give), and the next composes again, once that size is made. Drawing layer
+      // by layer instead would make the still layers' textures after all.
+      if (!composed) return;
+      heldBackdropKey_ = k;
+      redrawNext_ = true;  // what showed the stand-in is drawn again from the exact backdrop
+    }
   }
   useBackdrop_ = true;
 }
 
-bool SdlBackend::ComposeBackdrop(int w, int h) {
+bool SdlBackend::ComposeBackdrop(int w, int h, bool* composed) {
+  if (composed) *composed = false;
   if (w <= 0 || h <= 0) return false;
   if (backdrop_ && (backdropW_ != w || backdropH_ != h)) DropBackdrop();
   if (!backdrop_) {
@@ -855,6 +868,7 @@ bool SdlBackend::ComposeBackdrop(int w, int h) {
   // A piece shown from a texture of another size: compose again once it is made.
   bool exact = redo_.size() == standIns;
   if (!exact) heldBackdropKey_ = 0;
+  if (composed) *composed = true;
   return exact;
 }
 

@@ -155,7 +155,9 @@ class SdlBackend final : public IBackend {
   // Decides whether this frame draws the backdrop from its composed picture
   // (composing it when it has held still), after BuildItems.
   void PlanBackdrop(Engine& engine);
-  bool ComposeBackdrop(int w, int h);
+  // True when every piece was drawn at its exact size; `composed` says whether
+  // the backdrop holds the composition at all (then usable for this frame).
+  bool ComposeBackdrop(int w, int h, bool* composed = nullptr);
   // Whether `q` is drawn unturned, untinted and exactly over a w x h picture at 0, 0.
   static bool CoversWhole(const WorldQuad& q, int w, int h);
   void DropBackdrop();
@@ -218,6 +220,7 @@ class SdlBackend final : public IBackend {
   SDL_Rect clip_{0, 0, 0, 0};
   bool clipped_ = false;
   bool forceRedraw_ = true;
+  bool redrawNext_ = false;  // the next presented frame is drawn whole
   bool presented_ = false;
   bool presentedWithVsync_ = false;
   long presentedFrames_ = 0;

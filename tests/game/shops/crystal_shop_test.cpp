@@ -16,6 +16,7 @@
 #include "game/shops/ElementsShopButtonOnTouch.h"
 #include "game/services/AnalyticsFile.h"
 #include "tests/game/shops/shop_world.h"
+#include "tests/support/ObjectTree.h"
 #include "tests/support/TempDir.h"
 
 namespace qm::testing {
@@ -412,7 +413,7 @@ class CrystalShopScreenTest : public ShopFixture {
   std::string Selected() { return ui().selectedButton ? ui().selectedButton->gameObject().name() : ""; }
   std::vector<std::string> WithNewSticker() {
     std::vector<std::string> out;
-    for (CrystalShopItem* row : ui().buttons)
+    for (CrystalShopItem* row : ui().Rows())
       if (row->stickerNewElement && row->stickerNewElement->activeSelf()) out.push_back(row->gameObject().name());
     return out;
   }
@@ -431,11 +432,11 @@ TEST_F(CrystalShopScreenTest, OpeningScrollsToTheNewestRowAfterADiscoveryElseToT
   // No discovery since: the row after the first advert row.
   Open();
   size_t advert = 0;
-  while (advert < ui().buttons.size() && !(ui().buttons[advert]->commodity->IsElement() &&
-                                           ui().buttons[advert]->mode == ShopElementMode::FOR_AD))
+  while (advert < ui().Rows().size() && !(ui().Rows()[advert]->commodity->IsElement() &&
+                                           ui().Rows()[advert]->mode == ShopElementMode::FOR_AD))
     ++advert;
-  ASSERT_LT(advert + 1, ui().buttons.size());
-  EXPECT_EQ(Selected(), ui().buttons[advert + 1]->gameObject().name());
+  ASSERT_LT(advert + 1, ui().Rows().size());
+  EXPECT_EQ(Selected(), ui().Rows()[advert + 1]->gameObject().name());
   EXPECT_FLOAT_EQ(StripX(), ui().ScrollTargetFor(*ui().selectedButton));
   CloseAfterItsSecond();
 
@@ -465,8 +466,8 @@ TEST_F(CrystalShopScreenTest, TheBackButtonAnswersFromOneSecondAfterOpeningAndTh
 TEST_F(CrystalShopScreenTest, APressedRowLiftsWhileHeldSettlesWhenLetGoAndLogsItsRelease) {
   Open();
   Seconds(1);
-  ASSERT_FALSE(ui().buttons.empty());
-  CrystalShopItem& row = *ui().buttons.front();
+  ASSERT_FALSE(ui().Rows().empty());
+  CrystalShopItem& row = *ui().Rows().front();
   auto* press = dynamic_cast<ElementsShopButtonOnTouch*>(row.button);
   ASSERT_NE(press, nullptr) << "every row is pressed through its lifting button";
   eng::GameObject& look = press->gameObject();
@@ -525,6 +526,71 @@ TEST_F(CrystalShopLinesTest, RowsInterleaveBothLinesByIndexFromOneUntilTheLonger
   }
   expected.push_back("ComingSoon");
   EXPECT_EQ(RowNames(), expected);
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+// The strip's rows (about 75 of some fifteen objects each) are announced once the
+// save is loaded but made only when first needed; whichever way comes first,
+// they are whole at once and the open shop looks as when they were made at load.
+TEST(CrystalShopLazyRows, RowsAreMadeWhenFirstNeededAndLookTheSameWhicheverWayComesFirst) {
+  struct World {
+    GameWorld world;
+    CrystalShopUI& ui() { return *world.engine().scenes.FindObjectOfType<CrystalShopUI>(true); }
+    void Start() {
+      world.prefs.SetInt("tutorial_complete", 1);
+      world.prefs.SetInt("tutorial05", 1);
+      world.Start();
+      world.Frames(2);
+      world.catalogue().LoadMaxUnlocked(ElementType::Inanimate, 6);
+      world.catalogue().LoadMaxUnlocked(ElementType::Life, 7);
+      world.registry().ResourceManager()->SetResourceValue(ElementType::Inanimate, 5e6);
+      world.events().TriggerEvent(GameEvent_NEW_ELEMENT_UNLOCKED);
+    }
+    std::string OpenAndDescribe() {
+      world.events().TriggerEvent(GameEvent_OPEN_CRYSTAL_SHOP);
+      world.Frames(60);
+      EXPECT_TRUE(CrystalShopUI::IsOpened);
+      return DescribeTree(ui().contentRectTransform->gameObject());
+    }
+  };
+  // As when the rows were made at load.
+  World eager;
+  eager.Start();
+  eager.ui().EnsureRows();
+  const int32_t forAd = eager.world.registry().CrystalShop()->NumOfElementsAvailableForAd();
+  const std::string expected = eager.OpenAndDescribe();
+  ASSERT_GT(eager.ui().buttons.size(), 40u);
+
+  const struct {
+    const char* way;
+    std::function<void(World&)> comeIn;
+  } ways[] = {
+      {"the shop opening", [](World&) {}},
+      {"the shop counting its advert rows",
+       [forAd](World& w) { EXPECT_EQ(w.world.registry().CrystalShop()->NumOfElementsAvailableForAd(), forAd); }},
+      {"the tutorial asking for a row it can point at", [](World& w) { EXPECT_NE(w.ui().GetAvailableItem(), nullptr); }},
+      {"a path lookup (the driver's click and locate)",
+       [](World& w) { EXPECT_EQ(w.world.engine().scenes.Current()->FindBySuffix("Element_Life_3/button").size(), 1u); }},
+      {"a type lookup", [](World& w) { EXPECT_NE(w.world.engine().scenes.FindObjectOfType<CrystalShopItem>(true), nullptr); }},
+  };
+  for (const auto& c : ways) {
+    eng::LogCapture log;
+    World lazy;
+    lazy.Start();
+    EXPECT_FALSE(lazy.ui().RowsMade()) << c.way << ": no rows at start";
+    EXPECT_TRUE(lazy.ui().buttons.empty()) << c.way;
+    c.comeIn(lazy);
+    // Whole at once: every row's commodity is set up before the next frame.
+    for (CrystalShopItem* row : lazy.ui().Rows()) EXPECT_TRUE(row->isInited) << c.way << " " << row->gameObject().name();
+    EXPECT_EQ(lazy.OpenAndDescribe(), expected) << c.way;
+    // The rows were announced once, at load (the shop button's badge checks then), not again when made.
+    EXPECT_EQ(log.Count("CheckAvailability"), 1) << c.way;
+  }
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ class ShopFixture : public ::testing::Test {
     world.events().TriggerEvent(GameEvent_RESOURCE_VALUE_CHANGED);
   }
   CrystalShopItem& Row(const std::string& name) {
-    for (CrystalShopItem* row : ui().buttons)
+    for (CrystalShopItem* row : ui().Rows())
       if (row->gameObject().name() == name) return *row;
     ADD_FAILURE() << "no row " << name;
-    return *ui().buttons.front();
+    return *ui().Rows().front();
   }
   std::vector<std::string> RowNames() {
     std::vector<std::string> out;
-    for (CrystalShopItem* row : ui().buttons) out.push_back(row->gameObject().name());
+    for (CrystalShopItem* row : ui().Rows()) out.push_back(row->gameObject().name());
     return out;
   }
   void Seconds(double s) { world.Frames(static_cast<int>(s * 60 + 0.5)); }

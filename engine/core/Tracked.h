@@ -7,7 +7,6 @@
 //
 // A tracked vector's x, y (and z) are read-only views: a write goes through the
 // whole value (`v = {...}`) or SetX/SetY/SetZ, so no write can slip past.
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -50,20 +49,9 @@ class TrackOwner {
 
 namespace detail {
 // A write counts when any bit changes (a -0 for a 0 too; a NaN written again too).
-// Compared a word at a time, so that it stays a few instructions inline.
 template <class T>
 inline bool SameBits(const T& a, const T& b) {
-  if constexpr (sizeof(T) % sizeof(uint32_t) == 0) {
-    constexpr size_t n = sizeof(T) / sizeof(uint32_t);
-    uint32_t x[n], y[n];
-    std::memcpy(x, &a, sizeof(T));
-    std::memcpy(y, &b, sizeof(T));
-    uint32_t diff = 0;
-    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
-    return diff == 0;
-  } else {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-  }
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // What every tracked field does: holds the value, reads like it, and tells its

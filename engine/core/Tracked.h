@@ -53,99 +53,93 @@ template <class T>
 inline bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-}  // namespace detail
 
-// A tracked value of a small plain type (a float, a bool).
-template <class T>
-class Tracked {
+// What every tracked field does: holds the value, reads like it, and tells its
+// owner about every write that changes it. `Self` is the field's own type.
+template <class T, class Self>
+class TrackedBase {
  public:
-  Tracked(TrackOwner& owner, T v) : v_(v), owner_(&owner) {}
-  // A copy is a value of its own: it counts for no owner.
-  Tracked(const Tracked& o) : v_(o.v_), owner_(&TrackOwner::Detached()) {}
-  Tracked& operator=(const Tracked& o) { return *this = o.v_; }
-  Tracked& operator=(T v) {
-    if (!detail::SameBits(v, v_)) {
+  Self& operator=(T v) {
+    if (!SameBits(v, v_)) {
       v_ = v;
       owner_->Changed();
     }
-    return *this;
+    return static_cast<Self&>(*this);
   }
   operator T() const { return v_; }  // NOLINT: reads like a T
   T get() const { return v_; }
 
- private:
+ protected:
+  TrackedBase(TrackOwner& owner, T v) : v_(v), owner_(&owner) {}
+  TrackedBase(const TrackedBase&) = delete;
+  TrackedBase& operator=(const TrackedBase&) = delete;
   T v_;
+
+ private:
   TrackOwner* owner_;
 };
 
-class TrackedVector2 {
+// A tracked vector: arithmetic reads and compound writes of the whole value.
+template <class V, class Self>
+class TrackedVectorBase : public TrackedBase<V, Self> {
  public:
-  const float& x;
-  const float& y;
+  using TrackedBase<V, Self>::operator=;
+  Self& operator+=(V d) { return *this = this->v_ + d; }
+  Self& operator-=(V d) { return *this = this->v_ - d; }
+  V operator+(V o) const { return this->v_ + o; }
+  V operator-(V o) const { return this->v_ - o; }
+  V operator*(float s) const { return this->v_ * s; }
+  bool operator==(V o) const { return this->v_ == o; }
+  float Length() const { return this->v_.Length(); }
 
-  TrackedVector2(TrackOwner& owner, Vector2 v) : x(v_.x), y(v_.y), v_(v), owner_(&owner) {}
-  // A copy is a value of its own: it counts for no owner.
-  TrackedVector2(const TrackedVector2& o) : TrackedVector2(TrackOwner::Detached(), o.v_) {}
+ protected:
+  using TrackedBase<V, Self>::TrackedBase;
+};
+}  // namespace detail
+
+// A tracked value of a small plain type (a float, a bool). A copy is a value of
+// its own: it counts for no owner.
+template <class T>
+class Tracked : public detail::TrackedBase<T, Tracked<T>> {
+  using Base = detail::TrackedBase<T, Tracked<T>>;
+
+ public:
+  Tracked(TrackOwner& owner, T v) : Base(owner, v) {}
+  Tracked(const Tracked& o) : Base(TrackOwner::Detached(), o.v_) {}
+  using Base::operator=;
+  Tracked& operator=(const Tracked& o) { return *this = o.v_; }
+};
+
+class TrackedVector2 : public detail::TrackedVectorBase<Vector2, TrackedVector2> {
+  using Base = detail::TrackedVectorBase<Vector2, TrackedVector2>;
+
+ public:
+  const float& x = v_.x;
+  const float& y = v_.y;
+
+  TrackedVector2(TrackOwner& owner, Vector2 v) : Base(owner, v) {}
+  TrackedVector2(const TrackedVector2& o) : Base(TrackOwner::Detached(), o.v_) {}
+  using Base::operator=;
   TrackedVector2& operator=(const TrackedVector2& o) { return *this = o.v_; }
-  TrackedVector2& operator=(Vector2 v) {
-    if (!detail::SameBits(v, v_)) {
-      v_ = v;
-      owner_->Changed();
-    }
-    return *this;
-  }
-  TrackedVector2& operator+=(Vector2 d) { return *this = v_ + d; }
-  TrackedVector2& operator-=(Vector2 d) { return *this = v_ - d; }
   void SetX(float x_) { *this = Vector2{x_, v_.y}; }
   void SetY(float y_) { *this = Vector2{v_.x, y_}; }
-
-  operator Vector2() const { return v_; }  // NOLINT: reads like a Vector2
-  Vector2 get() const { return v_; }
-  Vector2 operator+(Vector2 o) const { return v_ + o; }
-  Vector2 operator-(Vector2 o) const { return v_ - o; }
-  Vector2 operator*(float s) const { return v_ * s; }
-  bool operator==(Vector2 o) const { return v_ == o; }
-  float Length() const { return v_.Length(); }
-
- private:
-  Vector2 v_;
-  TrackOwner* owner_;
 };
 
-class TrackedVector3 {
- public:
-  const float& x;
-  const float& y;
-  const float& z;
+class TrackedVector3 : public detail::TrackedVectorBase<Vector3, TrackedVector3> {
+  using Base = detail::TrackedVectorBase<Vector3, TrackedVector3>;
 
-  TrackedVector3(TrackOwner& owner, Vector3 v) : x(v_.x), y(v_.y), z(v_.z), v_(v), owner_(&owner) {}
-  // A copy is a value of its own: it counts for no owner.
-  TrackedVector3(const TrackedVector3& o) : TrackedVector3(TrackOwner::Detached(), o.v_) {}
+ public:
+  const float& x = v_.x;
+  const float& y = v_.y;
+  const float& z = v_.z;
+
+  TrackedVector3(TrackOwner& owner, Vector3 v) : Base(owner, v) {}
+  TrackedVector3(const TrackedVector3& o) : Base(TrackOwner::Detached(), o.v_) {}
+  using Base::operator=;
   TrackedVector3& operator=(const TrackedVector3& o) { return *this = o.v_; }
-  TrackedVector3& operator=(Vector3 v) {
-    if (!detail::SameBits(v, v_)) {
-      v_ = v;
-      owner_->Changed();
-    }
-    return *this;
-  }
-  TrackedVector3& operator+=(Vector3 d) { return *this = v_ + d; }
-  TrackedVector3& operator-=(Vector3 d) { return *this = v_ - d; }
   void SetX(float x_) { *this = Vector3{x_, v_.y, v_.z}; }
   void SetY(float y_) { *this = Vector3{v_.x, y_, v_.z}; }
   void SetZ(float z_) { *this = Vector3{v_.x, v_.y, z_}; }
-
-  operator Vector3() const { return v_; }  // NOLINT: reads like a Vector3
-  Vector3 get() const { return v_; }
-  Vector3 operator+(Vector3 o) const { return v_ + o; }
-  Vector3 operator-(Vector3 o) const { return v_ - o; }
-  Vector3 operator*(float s) const { return v_ * s; }
-  bool operator==(Vector3 o) const { return v_ == o; }
-  float Length() const { return v_.Length(); }
-
- private:
-  Vector3 v_;
-  TrackOwner* owner_;
 };
 
 }  // namespace eng

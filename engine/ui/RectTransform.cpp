@@ -110,7 +110,16 @@ const RectTransform::Result& RectTransform::Resolve() const {
     if (memo_.epoch != g_epoch.epoch) g_scopeFroze = true;
     return memo_.result;
   }
-  const uint64_t epoch = LayoutEpoch(engine());
+  return ResolveAt(LayoutEpoch(engine()));
+}
+
+// As Resolve, in a layout epoch already looked up (the parents of a rectangle
+// being checked are asked in the same one).
+const RectTransform::Result& RectTransform::ResolveAt(uint64_t epoch) const {
+  if (g_layoutScopes > 0 && memo_.scope == g_scope) {
+    if (memo_.epoch != g_epoch.epoch) g_scopeFroze = true;
+    return memo_.result;
+  }
   if (!cache_.valid || cache_.epoch != epoch || !LinksCurrent()) Validate(epoch);
   if (g_layoutScopes > 0) memo_ = {g_scope, epoch, result_};
   return result_;
@@ -126,7 +135,7 @@ void RectTransform::Validate(uint64_t epoch) const {
     // A canvas's own rectangle is its root; its children take no scale of its object.
     placed = {canvas->RootRect(), {1, 1}, {1, 1}};
   } else if (RectTransform* p = links.parent) {
-    const Result& parent = p->Resolve();
+    const Result& parent = p->ResolveAt(epoch);
     // Unchanged fields in an unchanged parent: the same rectangle. Result
     // versions are never shared between rectangles, so a new parent differs.
     if (cache_.valid && cache_.own == own && cache_.parent == parent.version) {

@@ -102,6 +102,7 @@ class RectTransform : public Component {
     uint64_t version = 0;
   };
   const Result& Resolve() const;
+  const Result& ResolveAt(uint64_t epoch) const;
   void Validate(uint64_t epoch) const;
   // The rectangle that a rectangle without a parent rectangle is placed in.
   Rect RootArea() const;
